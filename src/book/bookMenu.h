@@ -1,0 +1,4 @@
+// The interactive book menu: statistics, look-up, creation, pruning, PGN check, probe timing.
+#pragma once
+
+void bookMenu();

@@ -1,0 +1,4 @@
+// The interactive position setup dialogue ("setup").
+#pragma once
+
+void setupMode();

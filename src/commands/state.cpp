@@ -1,0 +1,24 @@
+#include "commands/state.h"
+
+int xboardMode = 0;
+int computerSide = 0;
+int postMode = 1;
+int ponderMode = 1;
+int showStatistics = 0;
+int showSignatures = 0;
+int searchTime = 15000;
+int maxDepth = 32;
+int resignThreshold = -99999;
+int drawThreshold = -80;
+int lastScore = 0;
+MoveList bestLine;
+
+int engineClock = 0;
+int opponentClock = 0;
+int movesPerTimeControl = 0;
+int timeIncrement = 0;
+int engineRating = 0;
+int opponentRating = 0;
+char opponentName[NAME_SIZE] = "";
+char hostName[NAME_SIZE] = "";
+int moveNow = 0;

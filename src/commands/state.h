@@ -1,0 +1,45 @@
+// Settings owned by the command dispatcher and the xboard dialogue's clocks, ratings and names.
+#pragma once
+
+#include "board/moveList.h"
+
+constexpr int NAME_SIZE = 64;  // opponent and host names: 63 characters and the NUL
+
+// 0 console dialogue, 1 xboard dialogue; "xboard" sets it and nothing clears it.
+extern int xboardMode;
+// Side the engine plays in the xboard dialogue: 0 White, 1 Black, 2 none.
+extern int computerSide;
+// Thinking output switch (xboard: thinking lines; console: the column header only).
+extern int postMode;
+// 1: ponder after the engine's reply in the xboard dialogue.
+extern int ponderMode;
+// 1: hash statistics after a move and after "d" ("dh" toggles).
+extern int showStatistics;
+// 1: the signatures block after "d" and in "cc" ("ds" toggles).
+extern int showSignatures;
+// Time per move in milliseconds.
+extern int searchTime;
+// Maximum search depth in plies, 1..64.
+extern int maxDepth;
+// Score in centipawns at or below which the engine resigns.
+extern int resignThreshold;
+// Score in centipawns at or below which a draw offer is accepted.
+extern int drawThreshold;
+// Score of the last search in centipawns (written by the thinking output).
+extern int lastScore;
+// The dispatcher's line for "go", "cc", "hint" and "ponder".
+extern MoveList bestLine;
+
+// Engine's and opponent's remaining time in ms ("time", "otim").
+extern int engineClock;
+extern int opponentClock;
+// Moves per time control ("level"; kept, not used by the allotment).
+extern int movesPerTimeControl;
+// Increment per move in ms ("level").
+extern int timeIncrement;
+extern int engineRating;
+extern int opponentRating;
+extern char opponentName[NAME_SIZE];
+extern char hostName[NAME_SIZE];
+// Set by "?" and by waiting input: the running search stops and moves.
+extern int moveNow;

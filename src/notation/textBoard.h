@@ -1,0 +1,4 @@
+// The text board of the console.
+#pragma once
+
+void displayBoard();

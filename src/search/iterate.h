@@ -1,0 +1,20 @@
+// Iterative deepening at the root, time control, pondering, thinking output and the clock.
+#pragma once
+
+#include "board/moveList.h"
+
+// Fills line with the best line (element 0 is the move to play); may answer from the book
+// when bookAllowed is 1. Returns the score of the last completed iteration, or 0.
+int searchPosition(MoveList& line, int bookAllowed);
+// Searches on the position after the expected reply until input arrives; board as before.
+void ponderSearch(MoveList& line);
+// Milliseconds since the stopwatch was started.
+int elapsedTime();
+// Restarts the stopwatch (start-up and every search).
+void startStopwatch();
+// Wall-clock milliseconds (seconds * 1000 + milliseconds).
+long long wallClockMilliseconds();
+// 1 when a character waits on standard input (pushed back, not consumed).
+int keyPressed();
+void printThinking(const MoveList& line, int depth, int score);
+void printPonderThinking(const MoveList& line, int depth, int score);

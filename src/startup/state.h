@@ -1,0 +1,21 @@
+// Start-up settings, the shared command buffer and the game log.
+#pragma once
+
+#include <cstdio>
+
+constexpr int FILE_NAME_SIZE = 256;        // ini file name, program path and composed paths
+constexpr int COMMAND_BUFFER_SIZE = 256;   // 255 characters and the terminating NUL
+constexpr int MEMORY_RESERVE = 5;          // MB kept for the pawn table and the other tables
+
+// Name of the ini file ("i=" argument), default "quonx.ini".
+extern char iniFileName[FILE_NAME_SIZE];
+// Transposition table size in MB from "m="; 0 when not given.
+extern int memorySize;
+// Prefix of argument 0 up to its last backslash; empty when it holds none.
+extern char programPath[FILE_NAME_SIZE];
+// "games.pgn" opened for appending at start-up; nullptr when it could not be opened.
+extern FILE* gameLog;
+// The line being collected by the input loop and the ini reader.
+extern char commandBuffer[COMMAND_BUFFER_SIZE];
+// Characters collected in commandBuffer so far (0..255).
+extern int commandLength;
