@@ -1,7 +1,28 @@
-// The xboard-only commands and the engine's reply to a move in the xboard dialogue.
+// The xboard-only commands, the xboard side of the shared ones, and the engine's reply to a
+// move in the xboard dialogue. Each handler takes the line's text after its keyword (empty for
+// exact keywords); the dispatcher calls it in its place in the order of tests.
 #pragma once
 
-// Carries out an xboard-only command line; false when line is none of them.
-bool executeXboardCommand(const char* line);
-// After a user's move in the xboard dialogue: the engine's reply when it is its turn.
+void xboardMoveNow(const char* arguments);    // "?"
+void xboardDraw(const char* arguments);       // "draw"
+void xboardForce(const char* arguments);      // "force"
+void xboardIcs(const char* arguments);        // "ics"
+void xboardLevel(const char* arguments);      // "level"
+void xboardName(const char* arguments);       // "name"
+void xboardOtim(const char* arguments);       // "otim"
+void xboardPing(const char* arguments);       // "ping"
+void xboardPlayother(const char* arguments);  // "playother"
+void xboardProtover(const char* arguments);   // "protover"
+void xboardRating(const char* arguments);     // "rating"
+void xboardResult(const char* arguments);     // "result"
+void xboardSd(const char* arguments);         // "sd"
+void xboardSt(const char* arguments);         // "st"
+void xboardTime(const char* arguments);       // "time" in the xboard dialogue
+void xboardBlack(const char* arguments);      // "black" in the xboard dialogue
+void xboardWhite(const char* arguments);      // "white" in the xboard dialogue
+// "setboard" in both dialogues: a fresh game from the FEN, or an error line when it is malformed.
+void setboardCommand(const char* arguments);
+
+// After a user's move in the xboard dialogue: the engine's reply when it is its turn
+// (search, "move" line, game-end check, statistics, pondering).
 void replyToMove();
