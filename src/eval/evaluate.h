@@ -1,13 +1,21 @@
-// Static evaluation of the global board from the side to move's view.
+// Static evaluation of the global board from the side to move's view, and the start-up
+// construction of the evaluation's tables (declared in eval/state.h).
 #pragma once
 
-// Piece-square value of a piece code on a square, kept in the board's running sums.
-extern int PIECE_SQUARE_VALUE[16][64];
+#include "eval/state.h"
 
-// Mirrors the White piece-square tables for Black (start-up, before any set-up).
+// Start-up
+// The piece-square, king and passed-pawn tables for both colours (before any set-up, which
+// sums PIECE_SQUARE_VALUE into the board's square scores).
 void initPieceSquareTables();
-// The evaluation's pawn-structure masks (start-up, after the board tables).
+// The pawn-structure masks, square colours and scale tables (after the board's geometry and
+// step tables, which they are built from).
 void initEvalTables();
+
+// Evaluation
+// Reads the global board, uses and refreshes the pawn table; centipawns, positive good for the
+// side to move.
 int evaluate();
+// Shelter value of one 1-based file in front of the king of that colour.
 int whiteShelterFile(int file);
 int blackShelterFile(int file);

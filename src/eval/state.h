@@ -1,0 +1,69 @@
+// The evaluation's constant tables (piece-square, king, passed-pawn, corner, distance, scale
+// and pawn masks, filled once at start-up) and the pawn hash table with its counters.
+#pragma once
+
+#include <cstdint>
+
+#include "board/bitboard.h"
+
+// Sixteenths of a term, indexed by the opponent's total units shifted right by one.
+constexpr int SCALE_ENTRIES = 64;
+// Bytes of one pawn-table entry, as the statistics report it.
+constexpr int PAWN_ENTRY_BYTES = 32;
+constexpr int PAWN_TABLE_START_ENTRIES = 100000;
+constexpr int PAWN_TABLE_MIN_KILOBYTES = 1;
+constexpr int PAWN_TABLE_MAX_KILOBYTES = 16384;
+
+// The pawn-and-king terms of one configuration, unscaled: they depend on pawns and king squares
+// only, so they are valid for every position with the same pawn signature. The table slot of a
+// configuration is its signature modulo the entry count; a miss overwrites the slot whatever it
+// held, since recomputing is cheap and there is no useful notion of depth for pawn structure.
+struct PawnEntry {
+    uint64_t signature; // pawnSignature the values belong to; 0 in an empty entry
+    int32_t whitePawnScore;
+    int32_t whitePassedScore;
+    int32_t whiteShelterScore;
+    int32_t blackPawnScore;
+    int32_t blackPassedScore;
+    int32_t blackShelterScore;
+};
+static_assert(sizeof(PawnEntry) == PAWN_ENTRY_BYTES, "PawnEntry must keep its 32-byte layout");
+
+// Piece-square tables by piece code and square (index 0 White, 1 Black where a side is needed).
+extern int PIECE_SQUARE_VALUE[16][64];
+extern int KING_MIDDLE_VALUE[2][64];
+extern int KING_END_VALUE[2][64];
+extern int PASSED_PAWN_VALUE[2][64];
+extern int DARK_CORNER_VALUE[64];
+extern int LIGHT_CORNER_VALUE[64];
+
+// Bonuses by king distance (0..7) between a man and the enemy king.
+extern const int PAWN_NEAR_KING[8];
+extern const int KNIGHT_NEAR_KING[8];
+extern const int BISHOP_NEAR_KING[8];
+extern const int ROOK_NEAR_KING[8];
+extern const int QUEEN_NEAR_KING[8];
+
+// Scale tables in sixteenths.
+extern int PASSED_SCALE[SCALE_ENTRIES];
+extern int SHELTER_SCALE[SCALE_ENTRIES];
+extern int KING_END_SCALE[SCALE_ENTRIES];
+extern int KING_MIDDLE_SCALE[SCALE_ENTRIES];
+
+// Pawn-structure masks per square.
+extern BitBoard ADJACENT_FILES[64];
+extern BitBoard SUPPORT_MASK_WHITE[64];
+extern BitBoard SUPPORT_MASK_BLACK[64];
+extern BitBoard PASSED_MASK_WHITE[64];
+extern BitBoard PASSED_MASK_BLACK[64];
+extern BitBoard NEIGHBOUR_SQUARES[64];
+extern BitBoard FILE_REST[64];
+extern BitBoard LIGHT_SQUARES;
+extern BitBoard DARK_SQUARES;
+
+// The pawn hash table.
+extern PawnEntry* pawnTable;
+extern int pawnEntries;
+extern int pawnHits;
+extern int pawnMisses;
+extern int pawnCollisions;
