@@ -2,7 +2,11 @@
 // kings, pieces, castling and material balance, on top of the board's running sums.
 #include "eval/evaluate.h"
 
+#include <climits>
+
+#include "board/attack.h"
 #include "board/state.h"
+#include "eval/pawnHash.h"
 
 namespace {
 
@@ -101,7 +105,418 @@ void initPieceSquareTables() {
     }
 }
 
-void initEvalTables() {}
-int evaluate() { return 0; }
-int whiteShelterFile(int) { return 0; }
-int blackShelterFile(int) { return 0; }
+void initEvalTables() {
+    LIGHT_SQUARES = 0;
+    DARK_SQUARES = 0;
+    for (int sq = 0; sq < 64; sq++) {
+        ADJACENT_FILES[sq] =
+            PMASK_W[sq] | PMASK_E[sq] | PMASK_NW[sq] | PMASK_NE[sq] | PMASK_SW[sq] | PMASK_SE[sq];
+        SUPPORT_MASK_WHITE[sq] = PMASK_SW[sq] | PMASK_SE[sq];
+        SUPPORT_MASK_BLACK[sq] = PMASK_NW[sq] | PMASK_NE[sq];
+        PASSED_MASK_WHITE[sq] = PMASK_N[sq] | PMASK_NW[sq] | PMASK_NE[sq];
+        PASSED_MASK_BLACK[sq] = PMASK_S[sq] | PMASK_SW[sq] | PMASK_SE[sq];
+        NEIGHBOUR_SQUARES[sq] = EAST_NEIGHBOUR[sq] | WEST_NEIGHBOUR[sq] |
+                                NORTHEAST_NEIGHBOUR[sq] | NORTHWEST_NEIGHBOUR[sq] |
+                                SOUTHEAST_NEIGHBOUR[sq] | SOUTHWEST_NEIGHBOUR[sq];
+        FILE_REST[sq] = PMASK_N[sq] | PMASK_S[sq];
+        if ((fileOf[sq] + rankOf[sq]) % 2 == 1)
+            LIGHT_SQUARES |= squareBit[sq];
+        else
+            DARK_SQUARES |= squareBit[sq];
+    }
+    for (int i = 0; i < SCALE_ENTRIES; i++) {
+        PASSED_SCALE[i] = i <= 6 ? 32 : i == 7 ? 20 : i == 8 ? 18 : 16;
+        SHELTER_SCALE[i] = minimum(2 * i, 16);
+        KING_END_SCALE[i] = i <= 6 ? 16 : i == 7 ? 10 : i == 8 ? 5 : 0;
+        KING_MIDDLE_SCALE[i] = 16 - KING_END_SCALE[i];
+    }
+}
+
+int whiteShelterFile(int file) {
+    const BitBoard own = board.whitePawns, enemy = board.blackPawns;
+    int value;
+    if (own & squareBit[squareOf[file][2]])
+        value = 10;
+    else if (own & squareBit[squareOf[file][3]])
+        value = -12;
+    else if (own & squareBit[squareOf[file][4]])
+        value = -18;
+    else
+        value = -24;
+    if (enemy & squareBit[squareOf[file][2]])
+        value += -22;
+    else if (enemy & squareBit[squareOf[file][3]])
+        value += -19;
+    else if (enemy & squareBit[squareOf[file][4]])
+        value += -12;
+    else
+        value += 7;
+    return value;
+}
+
+int blackShelterFile(int file) {
+    const BitBoard own = board.blackPawns, enemy = board.whitePawns;
+    int value;
+    if (own & squareBit[squareOf[file][7]])
+        value = 10;
+    else if (own & squareBit[squareOf[file][6]])
+        value = -12;
+    else if (own & squareBit[squareOf[file][5]])
+        value = -18;
+    else
+        value = -24;
+    if (enemy & squareBit[squareOf[file][7]])
+        value += -22;
+    else if (enemy & squareBit[squareOf[file][6]])
+        value += -19;
+    else if (enemy & squareBit[squareOf[file][5]])
+        value += -12;
+    else
+        value += 7;
+    return value;
+}
+
+namespace {
+
+constexpr int PASSED_BASE = 30;
+constexpr int PASSED_NEIGHBOUR_BONUS = 5;
+constexpr int PASSED_ADVANCED_BONUS = 5;
+constexpr int PASSED_KING_ESCORT_BONUS = 5;
+constexpr int DOUBLED_PENALTY = 15;
+constexpr int ISOLATED_PENALTY = 30;
+constexpr int BACKWARD_PENALTY = 12;
+constexpr int ALONE_ON_FILE_BONUS = 20;
+constexpr int NO_A_OR_H_PAWN_SHELTER = -50;
+constexpr int OPEN_CENTRE_FILE_SHELTER = -30;
+constexpr int BISHOP_PAIR_BONUS = 30;
+constexpr int BISHOP_PAWN_COLOUR_PENALTY = 4;
+constexpr int BISHOP_MOBILITY_WEIGHT = 3;
+constexpr int BLOCKED_ROOK_PENALTY = 20;
+constexpr int UNCASTLED_PENALTY = 20;
+constexpr int QUEEN_BALANCE = 60;
+constexpr int PIECE_BALANCE = 120;
+constexpr int EXCHANGE_BALANCE = 30;
+
+// Index into the scale tables; more than the table covers needs many promoted pieces.
+int scaleIndex(int totalUnits) {
+    int index = totalUnits >> 1;
+    return index < SCALE_ENTRIES ? index : SCALE_ENTRIES - 1;
+}
+
+// A scaled term in sixteenths; the shift rounds toward minus infinity on negative terms.
+int scaled(int term, int sixteenths) { return (term * sixteenths) >> 4; }
+
+int whiteShelter() {
+    const BitBoard allPawns = board.whitePawns | board.blackPawns;
+    const int file = fileOf[board.whiteKingSquare];
+    if (file <= 3) {
+        // The a-file counts only the king's own pawns as cover.
+        int first = (fileMask[1] & board.whitePawns) == 0 ? NO_A_OR_H_PAWN_SHELTER
+                                                           : whiteShelterFile(1);
+        return first + whiteShelterFile(2) + whiteShelterFile(3) / 2;
+    }
+    if (file >= 6) {
+        int first = (fileMask[8] & allPawns) == 0 ? NO_A_OR_H_PAWN_SHELTER : whiteShelterFile(8);
+        return first + whiteShelterFile(7) + whiteShelterFile(6) / 2;
+    }
+    int score = 0;
+    for (int f = file - 1; f <= file + 1; f++)
+        if ((fileMask[f] & allPawns) == 0)
+            score += OPEN_CENTRE_FILE_SHELTER;
+    return score;
+}
+
+int blackShelter() {
+    const BitBoard allPawns = board.whitePawns | board.blackPawns;
+    const int file = fileOf[board.blackKingSquare];
+    if (file <= 3) {
+        int first = (fileMask[1] & board.blackPawns) == 0 ? NO_A_OR_H_PAWN_SHELTER
+                                                           : blackShelterFile(1);
+        return first + blackShelterFile(2) + blackShelterFile(3) / 2;
+    }
+    if (file >= 6) {
+        int first = (fileMask[8] & allPawns) == 0 ? NO_A_OR_H_PAWN_SHELTER : blackShelterFile(8);
+        return first + blackShelterFile(7) + blackShelterFile(6) / 2;
+    }
+    int score = 0;
+    for (int f = file - 1; f <= file + 1; f++)
+        if ((fileMask[f] & allPawns) == 0)
+            score += OPEN_CENTRE_FILE_SHELTER;
+    return score;
+}
+
+// The six pawn-and-king terms of the board from scratch; the signature is left for the caller.
+void computePawnTerms(PawnEntry& terms) {
+    const BitBoard whitePawns = board.whitePawns, blackPawns = board.blackPawns;
+    const BitBoard allPawns = whitePawns | blackPawns;
+    int pawnScore = 0, passedScore = 0;
+    for (BitBoard pawns = whitePawns; pawns != 0;) {
+        const int sq = firstOne(pawns);
+        pawns ^= squareBit[sq];
+        const int rank = rankOf[sq];
+        pawnScore += PAWN_NEAR_KING[kingDistance[sq][board.blackKingSquare]];
+        if ((PASSED_MASK_WHITE[sq] & blackPawns) == 0) {
+            passedScore += PASSED_BASE + PASSED_PAWN_VALUE[0][sq];
+            if (NEIGHBOUR_SQUARES[sq] & whitePawns)
+                passedScore += PASSED_NEIGHBOUR_BONUS;
+            if (rank >= 6) {
+                passedScore += PASSED_ADVANCED_BONUS;
+                if (KING_ATTACKS[sq] & board.whiteKing)
+                    passedScore += PASSED_KING_ESCORT_BONUS;
+            }
+        }
+        if (PMASK_N[sq] & whitePawns)
+            pawnScore -= DOUBLED_PENALTY;
+        if ((ADJACENT_FILES[sq] & whitePawns) == 0)
+            pawnScore -= ISOLATED_PENALTY;
+        if (rank >= 3 && (SUPPORT_MASK_WHITE[sq] & whitePawns) == 0 &&
+            (PMASK_N[sq] & blackPawns) == 0)
+            pawnScore -= BACKWARD_PENALTY;
+        if ((FILE_REST[sq] & allPawns) == 0)
+            pawnScore += ALONE_ON_FILE_BONUS;
+    }
+    terms.whitePawnScore = pawnScore;
+    terms.whitePassedScore = passedScore;
+
+    pawnScore = 0;
+    passedScore = 0;
+    for (BitBoard pawns = blackPawns; pawns != 0;) {
+        const int sq = firstOne(pawns);
+        pawns ^= squareBit[sq];
+        const int rank = rankOf[sq];
+        pawnScore += PAWN_NEAR_KING[kingDistance[sq][board.whiteKingSquare]];
+        if ((PASSED_MASK_BLACK[sq] & whitePawns) == 0) {
+            passedScore += PASSED_BASE + PASSED_PAWN_VALUE[1][sq];
+            if (NEIGHBOUR_SQUARES[sq] & blackPawns)
+                passedScore += PASSED_NEIGHBOUR_BONUS;
+            if (rank <= 3) {
+                passedScore += PASSED_ADVANCED_BONUS;
+                if (KING_ATTACKS[sq] & board.blackKing)
+                    passedScore += PASSED_KING_ESCORT_BONUS;
+            }
+        }
+        if (PMASK_S[sq] & blackPawns)
+            pawnScore -= DOUBLED_PENALTY;
+        if ((ADJACENT_FILES[sq] & blackPawns) == 0)
+            pawnScore -= ISOLATED_PENALTY;
+        if (rank <= 6 && (SUPPORT_MASK_BLACK[sq] & blackPawns) == 0 &&
+            (PMASK_S[sq] & whitePawns) == 0)
+            pawnScore -= BACKWARD_PENALTY;
+        if ((FILE_REST[sq] & allPawns) == 0)
+            pawnScore += ALONE_ON_FILE_BONUS;
+    }
+    terms.blackPawnScore = pawnScore;
+    terms.blackPassedScore = passedScore;
+
+    terms.whiteShelterScore = whiteShelter();
+    terms.blackShelterScore = blackShelter();
+}
+
+// Keeps the counters clear of signed overflow while keeping their ratios.
+void halveCountersAtLimit(int counter) {
+    if (counter == INT_MAX) {
+        pawnHits /= 2;
+        pawnMisses /= 2;
+        pawnCollisions /= 2;
+    }
+}
+
+// The pawn-and-king terms from the pawn table, computing and storing them on a miss.
+void fetchPawnTerms(PawnEntry& terms) {
+    const uint64_t signature = board.pawnSignature;
+    PawnEntry* slot = pawnSlot(signature);
+    // A zero signature is indistinguishable from an empty slot, so it never uses the table.
+    if (slot != nullptr && signature != 0 && slot->signature == signature) {
+        terms = *slot;
+        halveCountersAtLimit(++pawnHits);
+        return;
+    }
+    computePawnTerms(terms);
+    terms.signature = signature;
+    if (slot != nullptr && signature != 0) {
+        if (slot->signature != 0)
+            pawnCollisions++;
+        *slot = terms;
+    }
+    halveCountersAtLimit(++pawnMisses);
+}
+
+// King, bishop and knight against the bare king: the corner term of the lone king's square,
+// by the colour of the bishop that can drive it into a corner. 0 when not that ending, with
+// applies set accordingly.
+int bishopKnightCornerTerm(bool& applies) {
+    applies = false;
+    if (board.whitePawns != 0 || board.blackPawns != 0)
+        return 0;
+    if (board.whitePieceUnits == 0 && board.blackPieceUnits == 6 && board.blackBishops != 0 &&
+        board.blackKnights != 0) {
+        applies = true;
+        return (board.blackBishops & LIGHT_SQUARES) == 0
+                   ? DARK_CORNER_VALUE[board.whiteKingSquare]
+                   : LIGHT_CORNER_VALUE[board.whiteKingSquare];
+    }
+    if (board.blackPieceUnits == 0 && board.whitePieceUnits == 6 && board.whiteBishops != 0 &&
+        board.whiteKnights != 0) {
+        applies = true;
+        return -((board.whiteBishops & LIGHT_SQUARES) == 0
+                     ? DARK_CORNER_VALUE[board.blackKingSquare]
+                     : LIGHT_CORNER_VALUE[board.blackKingSquare]);
+    }
+    return 0;
+}
+
+int kingTerms(int whiteIndex, int blackIndex) {
+    const int wk = board.whiteKingSquare, bk = board.blackKingSquare;
+    return scaled(KING_MIDDLE_VALUE[0][wk], KING_MIDDLE_SCALE[blackIndex]) +
+           scaled(KING_END_VALUE[0][wk], KING_END_SCALE[blackIndex]) -
+           scaled(KING_END_VALUE[1][bk], KING_END_SCALE[whiteIndex]) -
+           scaled(KING_MIDDLE_VALUE[1][bk], KING_MIDDLE_SCALE[whiteIndex]);
+}
+
+// White's piece terms: the nearness to the black king goes to near, the rest is returned.
+int whitePieceTerms(int& near) {
+    const int bk = board.blackKingSquare;
+    int score = 0;
+    for (BitBoard men = board.whiteKnights; men != 0;) {
+        const int sq = firstOne(men);
+        men ^= squareBit[sq];
+        near += KNIGHT_NEAR_KING[kingDistance[sq][bk]];
+    }
+    const int bishops = board.pieceCount[WHITE_BISHOP];
+    if (bishops >= 2) {
+        score += BISHOP_PAIR_BONUS;
+    } else if (bishops == 1) {
+        const BitBoard colour =
+            (board.whiteBishops & LIGHT_SQUARES) != 0 ? LIGHT_SQUARES : DARK_SQUARES;
+        score -= BISHOP_PAWN_COLOUR_PENALTY * bitCnt(board.whitePawns & colour);
+    }
+    for (BitBoard men = board.whiteBishops; men != 0;) {
+        const int sq = firstOne(men);
+        men ^= squareBit[sq];
+        near += BISHOP_NEAR_KING[kingDistance[sq][bk]];
+        score += BISHOP_MOBILITY_WEIGHT * bitCnt(bishopAttacks(sq) & ~board.blackPieces);
+    }
+    for (BitBoard men = board.whiteRooks; men != 0;) {
+        const int sq = firstOne(men);
+        men ^= squareBit[sq];
+        near += ROOK_NEAR_KING[kingDistance[sq][bk]];
+        if (((WEST_NEIGHBOUR[sq] | EAST_NEIGHBOUR[sq]) & ~board.whitePieces) == 0)
+            score -= BLOCKED_ROOK_PENALTY;
+    }
+    for (BitBoard men = board.whiteQueens; men != 0;) {
+        const int sq = firstOne(men);
+        men ^= squareBit[sq];
+        near += QUEEN_NEAR_KING[kingDistance[sq][bk]];
+    }
+    return score;
+}
+
+// Black's piece terms from White's view: nearness to the white king goes to near (positive
+// good for Black), the rest is returned with White's sign.
+int blackPieceTerms(int& near) {
+    const int wk = board.whiteKingSquare;
+    int score = 0;
+    for (BitBoard men = board.blackKnights; men != 0;) {
+        const int sq = firstOne(men);
+        men ^= squareBit[sq];
+        near += KNIGHT_NEAR_KING[kingDistance[sq][wk]];
+    }
+    const int bishops = board.pieceCount[BLACK_BISHOP];
+    if (bishops >= 2) {
+        score -= BISHOP_PAIR_BONUS;
+    } else if (bishops == 1) {
+        const BitBoard colour =
+            (board.blackBishops & LIGHT_SQUARES) != 0 ? LIGHT_SQUARES : DARK_SQUARES;
+        score += BISHOP_PAWN_COLOUR_PENALTY * bitCnt(board.blackPawns & colour);
+    }
+    for (BitBoard men = board.blackBishops; men != 0;) {
+        const int sq = firstOne(men);
+        men ^= squareBit[sq];
+        near += BISHOP_NEAR_KING[kingDistance[sq][wk]];
+        score -= BISHOP_MOBILITY_WEIGHT * bitCnt(bishopAttacks(sq) & ~board.whitePieces);
+    }
+    for (BitBoard men = board.blackRooks; men != 0;) {
+        const int sq = firstOne(men);
+        men ^= squareBit[sq];
+        near += ROOK_NEAR_KING[kingDistance[sq][wk]];
+        if (((WEST_NEIGHBOUR[sq] | EAST_NEIGHBOUR[sq]) & ~board.blackPieces) == 0)
+            score += BLOCKED_ROOK_PENALTY;
+    }
+    for (BitBoard men = board.blackQueens; men != 0;) {
+        const int sq = firstOne(men);
+        men ^= squareBit[sq];
+        near += QUEEN_NEAR_KING[kingDistance[sq][wk]];
+    }
+    return score;
+}
+
+// Rewards the side whose mix of minor and major pieces is ahead, from White's view.
+int materialBalance() {
+    const int mW = board.whiteMinors, mB = board.blackMinors;
+    const int MW = board.whiteMajors, MB = board.blackMajors;
+    if (mW == mB && MW == MB) {
+        const bool whiteQueen = board.whiteQueens != 0, blackQueen = board.blackQueens != 0;
+        if (!whiteQueen && blackQueen)
+            return -QUEEN_BALANCE;
+        if (whiteQueen && !blackQueen)
+            return QUEEN_BALANCE;
+        return 0;
+    }
+    if (mW == mB)
+        return MW > MB ? PIECE_BALANCE : -PIECE_BALANCE;
+    if (MW == MB)
+        return mW > mB ? PIECE_BALANCE : -PIECE_BALANCE;
+    if (MB - MW == 1) {
+        if (mW > mB + 1)
+            return PIECE_BALANCE;
+        return mW == mB + 1 ? -EXCHANGE_BALANCE : 0;
+    }
+    if (MW - MB == 1) {
+        if (mW < mB - 1)
+            return -PIECE_BALANCE;
+        return mW == mB - 1 ? EXCHANGE_BALANCE : 0;
+    }
+    if (MW - MB == 2 || MW - MB == -2) {
+        if (mW > mB + 2)
+            return PIECE_BALANCE;
+        return mB > mW + 2 ? -PIECE_BALANCE : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+int evaluate() {
+    const int whiteIndex = scaleIndex(board.whiteTotalUnits);
+    const int blackIndex = scaleIndex(board.blackTotalUnits);
+    PawnEntry terms;
+    fetchPawnTerms(terms);
+
+    // Each side's scaled terms shrink or grow with the material its opponent has left.
+    int score = (board.whiteMaterial - board.blackMaterial) + terms.whitePawnScore -
+                terms.blackPawnScore + scaled(terms.whitePassedScore, PASSED_SCALE[blackIndex]) +
+                scaled(terms.whiteShelterScore, SHELTER_SCALE[blackIndex]) -
+                scaled(terms.blackShelterScore, SHELTER_SCALE[whiteIndex]) -
+                scaled(terms.blackPassedScore, PASSED_SCALE[whiteIndex]);
+
+    bool cornerEnding;
+    const int corner = bishopKnightCornerTerm(cornerEnding);
+    if (cornerEnding) {
+        // Only driving the bare king to the bishop's corner matters here.
+        score += corner;
+    } else {
+        score += board.whiteSquareScore - board.blackSquareScore;
+        score += kingTerms(whiteIndex, blackIndex);
+        int whiteNear = 0, blackNear = 0;
+        score += whitePieceTerms(whiteNear);
+        score += blackPieceTerms(blackNear);
+        score += whiteNear - blackNear;
+        if (board.whiteCastled == 0)
+            score -= UNCASTLED_PENALTY;
+        if (board.blackCastled == 0)
+            score += UNCASTLED_PENALTY;
+        if (board.whitePieceUnits > 3 || board.blackPieceUnits > 3)
+            score += materialBalance();
+    }
+    return board.sideToMove == 0 ? score : -score;
+}

@@ -1,10 +1,25 @@
-// The pawn structure hash table that caches the pawn-and-king terms per pawn signature.
+// The pawn structure hash table that caches the pawn-and-king terms per pawn signature
+// (the table and its counters live in eval/state.h).
 #pragma once
 
-// Allocates an empty table of the given entry count (start-up: 100,000); false on failure.
+#include <cstdint>
+
+#include "eval/state.h"
+
+// Sizing
+// Allocates an empty table of the given entry count (start-up: PAWN_TABLE_START_ENTRIES) and
+// clears the counters; false, leaving no table, when the memory is not available.
 bool allocatePawnTable(int entries);
-// Resizes to kilobytes limited to 1..16384 (book creation and pruning); the table is empty.
+// Resizes to kilobytes limited to 1..16384 and clears the counters; the table is empty. When
+// the new size cannot be had the old table stays, emptied.
 void resizePawnTable(int kilobytes);
 // Current size in kilobytes, as the book operations give it back.
 int pawnTableKilobytes();
+
+// Look-up
+// The slot of a pawn signature (signature modulo the entry count); nullptr without a table.
+PawnEntry* pawnSlot(uint64_t signature);
+
+// Display
+// Prints the size, fill and counter figures, then clears the counters.
 void printPawnStatistics();

@@ -1,4 +1,13 @@
-// Placeholder until this part of the engine is written; replaced by its owner.
+// quon-tool eval: the static evaluation of one position for the side to move.
+#include <cstdio>
+
+#include "eval/evaluate.h"
 #include "tool/tool.h"
 
-int evalCommand(int, char**) { return 1; }
+int evalCommand(int argc, char** argv) {
+    initialiseForTool();
+    if (argc > 0 && !setupToolPosition(argc, argv))
+        return 1;
+    std::printf("%d\n", evaluate());
+    return 0;
+}
