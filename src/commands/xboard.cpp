@@ -1,22 +1,261 @@
-// Placeholder until this part of the engine is written; replaced by its owner.
+// The xboard dialogue: the interface's commands, the lines the engine sends back, the game-log
+// entries of the dialogue, and the engine's reply to a move.
 #include "commands/xboard.h"
 
-void xboardMoveNow(const char*) {}
-void xboardDraw(const char*) {}
-void xboardForce(const char*) {}
-void xboardIcs(const char*) {}
-void xboardLevel(const char*) {}
-void xboardName(const char*) {}
-void xboardOtim(const char*) {}
-void xboardPing(const char*) {}
-void xboardPlayother(const char*) {}
-void xboardProtover(const char*) {}
-void xboardRating(const char*) {}
-void xboardResult(const char*) {}
-void xboardSd(const char*) {}
-void xboardSt(const char*) {}
-void xboardTime(const char*) {}
-void xboardBlack(const char*) {}
-void xboardWhite(const char*) {}
-void setboardCommand(const char*) {}
-void replyToMove() {}
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "board/makeMove.h"
+#include "board/setup.h"
+#include "board/state.h"
+#include "commands/dispatch.h"
+#include "commands/state.h"
+#include "eval/pawnHash.h"
+#include "notation/moveNotation.h"
+#include "notation/textBoard.h"
+#include "search/gameEnd.h"
+#include "search/iterate.h"
+#include "search/transTable.h"
+#include "startup/state.h"
+
+namespace {
+
+const char* const VERSION_TEXT = "Quon 1.3 RX";
+// The C library's fixed date form: 24 characters, for example "Tue Dec 22 03:12:45 2026".
+constexpr int DATE_TEXT_SIZE = 32;
+
+// Ratings for which "rating" moves the draw threshold: a strong engine against a weak opponent.
+constexpr int MIN_RATED_ENGINE = 1001;
+constexpr int MAX_RATED_ENGINE = 3899;
+constexpr int MAX_WEAK_OPPONENT = 999;
+
+int limited(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+// Like readWord, but also moves text past the word, so that fields can be read one by one.
+int nextWord(const char*& text, char* word, int size) {
+    int copied = readWord(text, word, size);
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    while (*text != 0 && !std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    return copied;
+}
+
+// The local date and time without its line end.
+void formatDate(char* text) {
+    std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    if (local == nullptr || std::strftime(text, DATE_TEXT_SIZE, "%a %b %e %H:%M:%S %Y", local) == 0)
+        std::snprintf(text, DATE_TEXT_SIZE, "?");
+}
+
+// Every entry of the dialogue reaches the file at once, so a crash loses nothing of it.
+void flushLog() {
+    if (gameLog != nullptr)
+        std::fflush(gameLog);
+}
+
+void sendLine(const char* text) {
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+// Sets up the position with the history emptied first, so that castling and en passant come
+// from the FEN and not from the moves of the game before. Changes nothing when it fails.
+bool setFreshPosition(const char* placement, const char* side, const char* castling,
+                      const char* enPassant) {
+    // The placement is tested before the history is touched: a refused FEN keeps the game.
+    if (!setupFromFen(placement, side, castling, enPassant))
+        return false;
+    clearGameHistory();
+    setupFromFen(placement, side, castling, enPassant);
+    return true;
+}
+
+} // namespace
+
+void xboardMoveNow(const char*) { moveNow = 1; }
+
+void xboardDraw(const char*) {
+    if (lastScore <= drawThreshold)
+        sendLine("offer draw");
+}
+
+void xboardForce(const char*) { computerSide = 2; }
+
+void xboardIcs(const char* arguments) {
+    readWord(arguments, hostName, NAME_SIZE);
+    if (gameLog == nullptr)
+        return;
+    char date[DATE_TEXT_SIZE];
+    formatDate(date);
+    std::fprintf(gameLog, "%s\nhost name = %s\n", date, hostName);
+    flushLog();
+}
+
+// "level MPS BASE INC": reading stops at the first field that is missing, as a scanf would,
+// and the fields not read keep the settings' values.
+void xboardLevel(const char* arguments) {
+    char date[DATE_TEXT_SIZE];
+    formatDate(date);
+    if (gameLog != nullptr)
+        std::fprintf(gameLog, "\n%s\n", date);
+    int moves = movesPerTimeControl;
+    int increment = timeIncrement / 1000;
+    char base[LEVEL_BASE_SIZE] = "";
+    const char* text = arguments;
+    const char* end = nullptr;
+    if (readInteger(text, moves, &end)) {
+        movesPerTimeControl = moves;
+        text = end;
+        if (nextWord(text, base, LEVEL_BASE_SIZE) > 0 && readInteger(text, increment)) {
+            // The increment is kept in milliseconds; a value that would not fit is limited.
+            timeIncrement = limited(increment, 0, INT_MAX / 1000) * 1000;
+        }
+    }
+    if (gameLog != nullptr)
+        std::fprintf(gameLog, "level %d %s %d\n", moves, base, increment);
+    flushLog();
+}
+
+void xboardName(const char* arguments) {
+    readWord(arguments, opponentName, NAME_SIZE);
+    if (gameLog != nullptr)
+        std::fprintf(gameLog, "opponent name = %s\n", opponentName);
+    flushLog();
+    std::printf("tellopponent Greetings from %s, have a nice game!\n", VERSION_TEXT);
+    std::fflush(stdout);
+}
+
+void xboardOtim(const char* arguments) {
+    int centiseconds;
+    if (readInteger(arguments, centiseconds))
+        opponentClock = limited(centiseconds, INT_MIN / 10, INT_MAX / 10) * 10;
+}
+
+// The answer repeats the line from its sixth character on: whatever follows "ping" and the
+// one character after it.
+void xboardPing(const char* arguments) {
+    std::printf("pong %s\n", arguments[0] != 0 ? arguments + 1 : arguments);
+    std::fflush(stdout);
+}
+
+void xboardPlayother(const char*) { computerSide = 1 - board.sideToMove; }
+
+void xboardProtover(const char*) {
+    std::printf("feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1 "
+                "analyze=0 ics=1 variants=\"normal\" "
+                "myname=\"%s\" done=1\n",
+                VERSION_TEXT);
+    std::fflush(stdout);
+}
+
+void xboardRating(const char* arguments) {
+    const char* end = nullptr;
+    if (readInteger(arguments, engineRating, &end))
+        readInteger(end, opponentRating);
+    if (gameLog != nullptr)
+        std::fprintf(gameLog, "quon rating = %d, opponent rating = %d\n", engineRating,
+                     opponentRating);
+    flushLog();
+    // Against a much weaker opponent a draw is worth less: accept one only when clearly worse.
+    if (engineRating >= MIN_RATED_ENGINE && engineRating <= MAX_RATED_ENGINE &&
+        opponentRating <= MAX_WEAK_OPPONENT) {
+        long long difference = static_cast<long long>(opponentRating) - engineRating;
+        drawThreshold = static_cast<int>(difference / 8 - 80);
+    }
+}
+
+void xboardResult(const char* arguments) {
+    char score[COMMAND_BUFFER_SIZE];
+    readWord(arguments, score, COMMAND_BUFFER_SIZE);
+    if (gameLog != nullptr)
+        std::fprintf(gameLog, "RESULT %s\n", score);
+    flushLog();
+}
+
+void xboardSd(const char* arguments) {
+    int depth;
+    if (readInteger(arguments, depth))
+        maxDepth = limited(depth, 1, 64);
+}
+
+void xboardSt(const char* arguments) {
+    int seconds;
+    if (readInteger(arguments, seconds))
+        searchTime = limited(seconds, INT_MIN / 1000, INT_MAX / 1000) * 1000;
+}
+
+void xboardTime(const char* arguments) {
+    int centiseconds;
+    if (readInteger(arguments, centiseconds))
+        engineClock = limited(centiseconds, INT_MIN / 10, INT_MAX / 10) * 10;
+}
+
+void xboardBlack(const char*) { computerSide = 0; }
+
+void xboardWhite(const char*) { computerSide = 1; }
+
+void setboardCommand(const char* arguments) {
+    const char* text = arguments;
+    // One character more than the field holds tells an overlong placement from a full one.
+    char placement[FEN_PLACEMENT_SIZE + 1];
+    char side[FEN_SIDE_SIZE] = "w";
+    char castling[FEN_CASTLING_SIZE];
+    char enPassant[FEN_EN_PASSANT_SIZE];
+    int placementLength = nextWord(text, placement, FEN_PLACEMENT_SIZE + 1);
+    if (placementLength == 0)
+        return;
+    // The fields are read in order; the first one missing ends the record.
+    bool hasSide = nextWord(text, side, FEN_SIDE_SIZE) > 0;
+    bool hasCastling = hasSide && nextWord(text, castling, FEN_CASTLING_SIZE) > 0;
+    bool hasEnPassant = hasCastling && nextWord(text, enPassant, FEN_EN_PASSANT_SIZE) > 0;
+    if (!hasSide)
+        std::strcpy(side, "w");
+    bool accepted = placementLength < FEN_PLACEMENT_SIZE &&
+                    setFreshPosition(placement, side, hasCastling ? castling : nullptr,
+                                     hasEnPassant ? enPassant : nullptr);
+    if (!accepted) {
+        if (xboardMode) {
+            printErrorLine("tellusererror Illegal position");
+        } else {
+            char message[FEN_PLACEMENT_SIZE + 32];
+            placement[FEN_PLACEMENT_SIZE - 1] = 0;
+            std::snprintf(message, sizeof message, "Error (illegal position): %s", placement);
+            printErrorLine(message);
+        }
+        return;
+    }
+    displayBoard();
+    std::fflush(stdout);
+}
+
+void replyToMove() { replyToMove(checkResign() != 0); }
+
+void replyToMove(bool gameOver) {
+    if (gameOver || computerSide != board.sideToMove)
+        return;
+    // The scratch line lives for this reply; pondering reuses it for its own line.
+    MoveList line;
+    searchPosition(line, 1);
+    if (line.empty())
+        return;
+    makeMove(line, 0);
+    std::printf("move ");
+    moveToCoordinate(line, 0);
+    std::printf("\n");
+    std::fflush(stdout);
+    // Announcements of this check follow the "move" line, as the interface expects them.
+    bool over = checkResign() != 0;
+    if (showStatistics) {
+        printHashStatistics();
+        printPawnStatistics();
+        std::fflush(stdout);
+    }
+    // A finished game has no reply to ponder on.
+    if (ponderMode && !over)
+        ponderSearch(line);
+}

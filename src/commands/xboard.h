@@ -3,6 +3,14 @@
 // exact keywords); the dispatcher calls it in its place in the order of tests.
 #pragma once
 
+// Longest texts kept from "level" and "setboard"; longer words are cut (a longer placement
+// cannot describe a board and is refused).
+constexpr int LEVEL_BASE_SIZE = 32;     // base time text of "level": 31 characters and the NUL
+constexpr int FEN_PLACEMENT_SIZE = 112; // placement field: 111 characters and the NUL
+constexpr int FEN_SIDE_SIZE = 9;
+constexpr int FEN_CASTLING_SIZE = 16;
+constexpr int FEN_EN_PASSANT_SIZE = 15;
+
 void xboardMoveNow(const char* arguments);    // "?"
 void xboardDraw(const char* arguments);       // "draw"
 void xboardForce(const char* arguments);      // "force"
@@ -20,9 +28,14 @@ void xboardSt(const char* arguments);         // "st"
 void xboardTime(const char* arguments);       // "time" in the xboard dialogue
 void xboardBlack(const char* arguments);      // "black" in the xboard dialogue
 void xboardWhite(const char* arguments);      // "white" in the xboard dialogue
-// "setboard" in both dialogues: a fresh game from the FEN, or an error line when it is malformed.
+// "setboard" in both dialogues: a fresh game from the FEN (empty history, castling and
+// en-passant fields honoured), then the board. A malformed placement changes nothing and is
+// answered "tellusererror Illegal position" (xboard) or an error line (console).
 void setboardCommand(const char* arguments);
 
 // After a user's move in the xboard dialogue: the engine's reply when it is its turn
-// (search, "move" line, game-end check, statistics, pondering).
+// (game-end check, search, "move" line, game-end check, statistics, pondering).
 void replyToMove();
+// The same reply for a caller that has already run the game-end check after the user's move;
+// gameOver is its answer, so the result is not announced a second time.
+void replyToMove(bool gameOver);
