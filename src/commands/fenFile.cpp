@@ -1,7 +1,281 @@
-// Placeholder until this part of the engine is written; replaced by its owner.
+// Position files: the "[FEN" reader, "readfen", and the benchmark that searches every position
+// of a file and writes its report. Owns no state; the report file is open only during "bench".
 #include "commands/fenFile.h"
 
-int readFenFromFile(const char*, int, char*, char*) { return 0; }
-void runBenchmark(const char*) {}
-void readFenCommand(const char*) {}
-void benchCommand(const char*) {}
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <ctime>
+
+#include "board/setup.h"
+#include "board/state.h"
+#include "commands/dispatch.h"
+#include "commands/state.h"
+#include "notation/moveNotation.h"
+#include "notation/textBoard.h"
+#include "search/iterate.h"
+#include "search/state.h"
+#include "search/transTable.h"
+#include "startup/state.h"
+
+namespace {
+
+// Tags and their values are short; anything longer is cut to this, never overflowing.
+constexpr int WORD_SIZE = 256;
+// Side, castling and en-passant fields: the longest sane texts are far shorter.
+constexpr int FIELD_SIZE = 16;
+// An error line holds a file name and a few words around it.
+constexpr int MESSAGE_SIZE = FILE_NAME_SIZE + 128;
+constexpr const char* ENGINE_VERSION = "Quon 1.3 RX";
+
+bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+int skipBlanks(FILE* stream) {
+    int c = std::getc(stream);
+    while (c != EOF && isBlank(c))
+        c = std::getc(stream);
+    return c;
+}
+
+// Digits after an optional sign, clamped so that a huge number never overflows.
+int clampedValue(long long magnitude, bool negative) {
+    if (negative)
+        return magnitude > -static_cast<long long>(INT_MIN) ? INT_MIN : static_cast<int>(-magnitude);
+    return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+}
+
+long long addDigit(long long magnitude, int digit) {
+    // Past this bound the value is clamped anyway, so stop growing before it can overflow.
+    constexpr long long LIMIT = static_cast<long long>(INT_MAX) + 1;
+    magnitude = magnitude * 10 + digit;
+    return magnitude > LIMIT ? LIMIT + 1 : magnitude;
+}
+
+// A tag value word such as "Carlsen"] gives Carlsen: the first character and the last two go.
+void nameFromTagValue(const char* word, char* name) {
+    int length = static_cast<int>(std::strlen(word)) - 3;
+    if (length < 0)
+        length = 0;
+    if (length > MAX_PLAYER_NAME_LENGTH)
+        length = MAX_PLAYER_NAME_LENGTH;
+    std::memcpy(name, word + (length > 0 ? 1 : 0), static_cast<size_t>(length));
+    name[length] = '\0';
+}
+
+// A record cut short leaves the closing quote and bracket on its last field.
+void dropClosingQuote(char* field) {
+    size_t length = std::strlen(field);
+    while (length > 0 && (field[length - 1] == '"' || field[length - 1] == ']'))
+        field[--length] = '\0';
+}
+
+void printPositionBlock(int n, const char* fileName, const char* placement, const char* side,
+                        const char* whiteName, const char* blackName) {
+    std::printf("Quon> fen #%d in %s:\n\n %s\n", n, fileName, placement);
+    std::printf(" [White: %s\n", whiteName);
+    std::printf(" [Black: %s\n", blackName);
+    std::printf(side[0] == 'w' ? " wt to move next\n\n" : " bl to move next\n\n");
+    std::fflush(stdout);
+}
+
+// The six words of a "[FEN" tag; true when the position was set up.
+bool readPosition(FILE* file, int n, const char* fileName, const char* whiteName,
+                  const char* blackName) {
+    char placement[FEN_PLACEMENT_SIZE] = "";
+    char side[FIELD_SIZE] = "";
+    char castling[FIELD_SIZE] = "";
+    char enPassant[FIELD_SIZE] = "";
+    readWord(file, placement, FEN_PLACEMENT_SIZE);
+    readWord(file, side, FIELD_SIZE);
+    readWord(file, castling, FIELD_SIZE);
+    readWord(file, enPassant, FIELD_SIZE);
+    int counter = 0;
+    if (readNumber(file, counter))
+        readNumber(file, counter);
+    dropClosingQuote(castling);
+    dropClosingQuote(enPassant);
+    const char* pieces = placement[0] != '\0' ? placement + 1 : placement;
+    printPositionBlock(n, fileName, pieces, side, whiteName, blackName);
+    if (setupFromFen(pieces, side, castling, enPassant))
+        return true;
+    char message[MESSAGE_SIZE];
+    std::snprintf(message, sizeof message, "Quon> illegal position in fen #%d of %s", n, fileName);
+    printErrorLine(message);
+    return false;
+}
+
+// The date in the C library's fixed form, such as "Tue Dec 22 03:12:45 2026".
+void writeDate(FILE* report) {
+    std::time_t now = std::time(nullptr);
+    char text[64] = "";
+    std::tm* local = std::localtime(&now);
+    if (local != nullptr)
+        std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", local);
+    std::fprintf(report, "%s\n", text);
+}
+
+void writeReportHeader(FILE* report, const char* fileName) {
+    std::fprintf(report, "RESULT OF BENCHMARK: %s\n", fileName);
+    std::fprintf(report, "==============================================\n\n");
+    writeDate(report);
+    std::fprintf(report, "Version: %s\n", ENGINE_VERSION);
+    std::fprintf(report, "Search time               = %d s\n", searchTime / 1000);
+    std::fprintf(report, "Search depth              = %d\n", maxDepth);
+    std::fprintf(report, "Hash table size           = %d MB\n",
+                 static_cast<int>(static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / 1048576));
+    // The searches run with the book not allowed, so no warning about book probes belongs here.
+    std::fprintf(report,
+                 "pos   score   depth    knods      time    white        black  best move\n");
+}
+
+} // namespace
+
+bool readWord(FILE* stream, char* text, int size) {
+    int c = skipBlanks(stream);
+    int length = 0;
+    if (c == EOF) {
+        text[0] = '\0';
+        return false;
+    }
+    while (c != EOF && !isBlank(c)) {
+        if (length < size - 1)
+            text[length++] = static_cast<char>(c);
+        c = std::getc(stream);
+    }
+    if (c != EOF)
+        std::ungetc(c, stream);
+    text[length] = '\0';
+    return true;
+}
+
+bool readNumber(FILE* stream, int& value) {
+    int c = skipBlanks(stream);
+    bool negative = false;
+    if (c == '-' || c == '+') {
+        negative = c == '-';
+        c = std::getc(stream);
+    }
+    if (c == EOF || !std::isdigit(c)) {
+        if (c != EOF)
+            std::ungetc(c, stream);
+        return false;
+    }
+    long long magnitude = 0;
+    while (c != EOF && std::isdigit(c)) {
+        magnitude = addDigit(magnitude, c - '0');
+        c = std::getc(stream);
+    }
+    if (c != EOF)
+        std::ungetc(c, stream);
+    value = clampedValue(magnitude, negative);
+    return true;
+}
+
+bool parseNumber(const char* text, int& value) {
+    while (isBlank(static_cast<unsigned char>(*text)))
+        ++text;
+    bool negative = false;
+    if (*text == '-' || *text == '+')
+        negative = *text++ == '-';
+    if (!std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    long long magnitude = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
+        magnitude = addDigit(magnitude, *text - '0');
+    value = clampedValue(magnitude, negative);
+    return true;
+}
+
+int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName) {
+    whiteName[0] = '\0';
+    blackName[0] = '\0';
+    char message[MESSAGE_SIZE];
+    FILE* file = std::fopen(fileName, "r");
+    if (file == nullptr) {
+        std::snprintf(message, sizeof message, "Quon> error opening file: %s", fileName);
+        printErrorLine(message);
+        return 0;
+    }
+    const int wanted = n == 0 ? 1 : n;
+    int found = 0;
+    char word[WORD_SIZE];
+    while (readWord(file, word, WORD_SIZE)) {
+        if (std::strcmp(word, "[White") == 0) {
+            if (readWord(file, word, WORD_SIZE))
+                nameFromTagValue(word, whiteName);
+        } else if (std::strcmp(word, "[Black") == 0) {
+            if (readWord(file, word, WORD_SIZE))
+                nameFromTagValue(word, blackName);
+        } else if (std::strcmp(word, "[FEN") == 0 && ++found == wanted) {
+            const bool loaded = readPosition(file, n, fileName, whiteName, blackName);
+            std::fclose(file);
+            return loaded ? 1 : 0;
+        }
+    }
+    std::fclose(file);
+    std::snprintf(message, sizeof message, "Quon> only %d fens present in %s, fen #%d not found",
+                  found, fileName, n);
+    printErrorLine(message);
+    return 0;
+}
+
+void runBenchmark(const char* fileName) {
+    // Opened first, so that a report that cannot be written costs neither position nor table.
+    FILE* report = std::fopen(BENCH_REPORT_NAME, "w");
+    if (report == nullptr) {
+        char message[MESSAGE_SIZE];
+        std::snprintf(message, sizeof message, "Quon> error opening file: %s", BENCH_REPORT_NAME);
+        printErrorLine(message);
+        return;
+    }
+    newGame();
+    clearHash();
+    writeReportHeader(report, fileName);
+
+    long long nodeTotal = 0;
+    long long timeTotal = 0;
+    MoveList line;
+    char whiteName[PLAYER_NAME_SIZE];
+    char blackName[PLAYER_NAME_SIZE];
+    for (int n = 1; readFenFromFile(fileName, n, whiteName, blackName) == 1; ++n) {
+        displayBoard();
+        const int score = searchPosition(line, 0);
+        const int milliseconds = elapsedTime();
+        char moveText[SAN_TEXT_SIZE] = "";
+        if (!line.empty())
+            moveToSanText(line, 0, moveText);
+        std::fprintf(report, "%3d. %6.2f    %2d     %6d %9.3f %10s %10s %10s\n", n, score / 100.0,
+                     line.size(), nodeCount / 1000, milliseconds / 1000.0, whiteName, blackName,
+                     moveText);
+        nodeTotal += nodeCount;
+        timeTotal += milliseconds;
+        line.clear();
+        newGame();
+    }
+
+    std::fprintf(report, "total:               %7lld %9.3f \n", nodeTotal / 1000,
+                 static_cast<double>(timeTotal) / 1000.0);
+    // Searches too fast for the millisecond clock count as one millisecond: a lower bound.
+    std::fprintf(report, "average search speed: %4lld knods/s \n",
+                 nodeTotal / (timeTotal > 0 ? timeTotal : 1));
+    std::fclose(report);
+}
+
+void readFenCommand(const char* arguments) {
+    char fileName[FILE_NAME_SIZE] = "";
+    int n = 0;
+    int consumed = 0;
+    if (std::sscanf(arguments, "%255s%n", fileName, &consumed) == 1 && !parseNumber(arguments + consumed, n))
+        n = 0;
+    newGame();
+    char whiteName[PLAYER_NAME_SIZE];
+    char blackName[PLAYER_NAME_SIZE];
+    readFenFromFile(fileName, n, whiteName, blackName);
+}
+
+void benchCommand(const char* arguments) {
+    char fileName[FILE_NAME_SIZE] = "";
+    if (std::sscanf(arguments, "%255s", fileName) != 1)
+        fileName[0] = '\0';
+    runBenchmark(fileName);
+}

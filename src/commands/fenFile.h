@@ -1,11 +1,35 @@
-// Positions from FEN files ("readfen") and the benchmark over such a file ("bench").
+// Positions from FEN files ("readfen") and the benchmark over such a file ("bench"), and the
+// word and number reading that these files and the nested console dialogues share.
 #pragma once
 
-constexpr int PLAYER_NAME_SIZE = 80;
+#include <cstdio>
 
-// n = 0 the first position, n >= 1 the n-th "[FEN" tag. Names must hold PLAYER_NAME_SIZE.
+constexpr int PLAYER_NAME_SIZE = 80;
+// Longest name a tag value gives; the rest of a longer value is dropped.
+constexpr int MAX_PLAYER_NAME_LENGTH = 78;
+// The placement word of a "[FEN" tag, its opening quote included, and the NUL.
+constexpr int FEN_PLACEMENT_SIZE = 112;
+// The report the benchmark writes into the working directory.
+constexpr const char* BENCH_REPORT_NAME = "bench.txt";
+
+// Position files
+// n = 0 the first position, n >= 1 the n-th "[FEN" tag; a negative n is never found. Names
+// must hold PLAYER_NAME_SIZE. Prints the position block or a one-line error; returns 1 when
+// the position was set up (history untouched: callers start a new game first), else 0.
 int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName);
+// Searches every position of fileName with the current settings and writes BENCH_REPORT_NAME.
+// When the report cannot be created nothing else happens: board and table stay as they were.
 void runBenchmark(const char* fileName);
 // The argument text after the keyword.
 void readFenCommand(const char* arguments);
 void benchCommand(const char* arguments);
+
+// Stream reading in the manner of "%s" and "%d", bounded
+// Skips white space and reads one word, keeping its first size - 1 characters (the rest of a
+// longer word is consumed and dropped). False at the end of input with no word read.
+bool readWord(FILE* stream, char* text, int size);
+// Skips white space and reads an optionally signed decimal number, clamped to the int range.
+// False when no digit follows (the character met is left in the stream) or input ends.
+bool readNumber(FILE* stream, int& value);
+// The same number rule on text; false when text holds no number at its start.
+bool parseNumber(const char* text, int& value);
