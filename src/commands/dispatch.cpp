@@ -1,9 +1,181 @@
-// Placeholder until this part of the engine is written; replaced by its owner.
+// The order of tests, the matching rules and the shared argument readers.
 #include "commands/dispatch.h"
 
+#include <cctype>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "commands/console.h"
+#include "commands/diagnostics.h"
+#include "commands/fenFile.h"
+#include "commands/setupMode.h"
+#include "commands/state.h"
+#include "commands/xboard.h"
 #include "startup/state.h"
 
-int executeCommand(const char*) { commandLength = 0; return 1; }
-void printErrorLine(const char* text) { std::printf("%s\n", text); std::fflush(stdout); }
+namespace {
+
+// Adapters for the routines of other subsystems that take no argument text.
+void attacksCommand(const char*) { showAttacks(); }
+void bitboardCommand(const char*) { bitboardMenu(); }
+void hashLookupCommand(const char*) { hashLookup(); }
+void setupCommand(const char*) { setupMode(); }
+void speedTestCommand(const char*) { speedTest(); }
+
+bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+bool takesDialogue(Dialogue dialogue) {
+    return dialogue == BOTH_DIALOGUES || (dialogue == CONSOLE_ONLY) == (xboardMode == 0);
+}
+
+} // namespace
+
+// Only prefix rows can take a line meant for a later row, so their places matter: the exact
+// "moves" stands before the prefix "move", and in the xboard dialogue "sd" and "st" take every
+// line that begins with those letters.
+const CommandRow COMMAND_TABLE[] = {
+    {"?", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardMoveNow},
+    {"accepted", nullptr, PREFIX_MATCH, XBOARD_ONLY, ignoreCommand},
+    {"help", nullptr, EXACT_MATCH, CONSOLE_ONLY, helpCommand},
+    {"analyze", nullptr, EXACT_MATCH, BOTH_DIALOGUES, ignoreCommand},
+    {"attacks", nullptr, EXACT_MATCH, CONSOLE_ONLY, attacksCommand},
+    {"bench", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, benchCommand},
+    {"bk", nullptr, EXACT_MATCH, BOTH_DIALOGUES, ignoreCommand},
+    {"black", nullptr, EXACT_MATCH, BOTH_DIALOGUES, blackCommand},
+    {"book", nullptr, EXACT_MATCH, CONSOLE_ONLY, bookCommand},
+    {"cc", nullptr, EXACT_MATCH, CONSOLE_ONLY, computerGameCommand},
+    {"db", nullptr, EXACT_MATCH, CONSOLE_ONLY, bitboardCommand},
+    {"depth", nullptr, PREFIX_MATCH, CONSOLE_ONLY, depthCommand},
+    {"computer", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
+    {"dh", nullptr, EXACT_MATCH, BOTH_DIALOGUES, statisticsToggle},
+    {"ds", nullptr, EXACT_MATCH, BOTH_DIALOGUES, signaturesToggle},
+    {"draw", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardDraw},
+    {"d", nullptr, EXACT_MATCH, BOTH_DIALOGUES, displayCommand},
+    {"easy", nullptr, EXACT_MATCH, BOTH_DIALOGUES, easyCommand},
+    {"exit", "quit", EXACT_MATCH, BOTH_DIALOGUES, exitCommand},
+    {"force", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardForce},
+    {"game", nullptr, EXACT_MATCH, BOTH_DIALOGUES, gameCommand},
+    {"go", nullptr, EXACT_MATCH, BOTH_DIALOGUES, goCommand},
+    {"hard", nullptr, EXACT_MATCH, BOTH_DIALOGUES, hardCommand},
+    {"hashclear", nullptr, EXACT_MATCH, BOTH_DIALOGUES, hashClearCommand},
+    {"hashlookup", nullptr, EXACT_MATCH, BOTH_DIALOGUES, hashLookupCommand},
+    {"hashsize", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, hashSizeCommand},
+    {"hint", nullptr, EXACT_MATCH, BOTH_DIALOGUES, hintCommand},
+    {"moves", nullptr, EXACT_MATCH, CONSOLE_ONLY, movesCommand},
+    {"move", nullptr, PREFIX_MATCH, CONSOLE_ONLY, moveCommand},
+    {"ics", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardIcs},
+    {"level", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardLevel},
+    {"name", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardName},
+    {"new", nullptr, EXACT_MATCH, BOTH_DIALOGUES, newCommand},
+    {"nopost", nullptr, EXACT_MATCH, BOTH_DIALOGUES, noPostCommand},
+    {"otim", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardOtim},
+    {"pause", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
+    {"ping", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardPing},
+    {"playother", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardPlayother},
+    {"ponder", nullptr, EXACT_MATCH, BOTH_DIALOGUES, ponderCommand},
+    {"post", nullptr, EXACT_MATCH, BOTH_DIALOGUES, postCommand},
+    {"protover", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardProtover},
+    {"random", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
+    {"rating", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardRating},
+    {"readfen", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, readFenCommand},
+    {"rejected", nullptr, PREFIX_MATCH, XBOARD_ONLY, ignoreCommand},
+    {"remove", nullptr, EXACT_MATCH, BOTH_DIALOGUES, removeCommand},
+    {"resignthreshold", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, resignThresholdCommand},
+    {"result", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardResult},
+    {"resume", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
+    {"sd", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardSd},
+    {"r", nullptr, EXACT_MATCH, CONSOLE_ONLY, rotateCommand},
+    {"setboard", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, setboardCommand},
+    {"setup", nullptr, EXACT_MATCH, CONSOLE_ONLY, setupCommand},
+    {"speedtest", nullptr, EXACT_MATCH, CONSOLE_ONLY, speedTestCommand},
+    {"st", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardSt},
+    {"time", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, timeCommand},
+    {"undo", nullptr, EXACT_MATCH, BOTH_DIALOGUES, undoCommand},
+    {"variant", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
+    {"white", nullptr, EXACT_MATCH, BOTH_DIALOGUES, whiteCommand},
+    {"xboard", nullptr, EXACT_MATCH, CONSOLE_ONLY, xboardCommand},
+    {nullptr, nullptr, ANY_LINE, BOTH_DIALOGUES, userMoveCommand},
+};
+
+const int COMMAND_ROWS = sizeof COMMAND_TABLE / sizeof COMMAND_TABLE[0];
+
+const CommandRow* findCommandRow(const char* line, const char*& arguments) {
+    for (const CommandRow& row : COMMAND_TABLE) {
+        if (!takesDialogue(row.dialogue))
+            continue;
+        switch (row.kind) {
+        case EXACT_MATCH:
+            if (std::strcmp(line, row.keyword) == 0 ||
+                (row.alternative && std::strcmp(line, row.alternative) == 0)) {
+                arguments = line + std::strlen(line);
+                return &row;
+            }
+            break;
+        case PREFIX_MATCH: {
+            size_t length = std::strlen(row.keyword);
+            if (std::strncmp(line, row.keyword, length) == 0) {
+                arguments = line + length;
+                return &row;
+            }
+            break;
+        }
+        case ANY_LINE:
+            arguments = line;
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The input loop relies on commandLength being 0 afterwards: that is what ends its calls on
+// one buffer. The line itself is read, never kept and never written.
+int executeCommand(const char* line) {
+    if (line[0] != 0) {
+        const char* arguments = nullptr;
+        const CommandRow* row = findCommandRow(line, arguments);
+        if (row)
+            row->handler(arguments);
+    }
+    commandLength = 0;
+    return 1;
+}
+
+void printErrorLine(const char* text) {
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+bool readInteger(const char* text, int& value, const char** end) {
+    const char* start = text;
+    while (isBlank(*start))
+        ++start;
+    const char* digits = start + (*start == '+' || *start == '-');
+    if (!std::isdigit(static_cast<unsigned char>(*digits)))
+        return false;
+    char* after = nullptr;
+    long long number = std::strtoll(start, &after, 10);
+    if (number > INT_MAX)
+        number = INT_MAX;
+    if (number < INT_MIN)
+        number = INT_MIN;
+    value = static_cast<int>(number);
+    if (end)
+        *end = after;
+    return true;
+}
+
+int readWord(const char* text, char* word, int size) {
+    while (isBlank(*text))
+        ++text;
+    int length = 0;
+    while (text[length] != 0 && !isBlank(text[length])) {
+        if (length < size - 1)
+            word[length] = text[length];
+        ++length;
+    }
+    int copied = length < size - 1 ? length : size - 1;
+    word[copied] = 0;
+    return copied;
+}

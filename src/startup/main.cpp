@@ -1,2 +1,11 @@
-// Placeholder until this part of the engine is written; replaced by its owner.
-int main() { return 0; }
+// The program's entry: start-up, then the input loop until standard input ends.
+#include "startup/init.h"
+#include "startup/inputLoop.h"
+
+int main(int argc, char** argv) {
+    prepareProcess(argc, argv);
+    initialiseProgram(argc > 0 ? argv[0] : "");
+    finishStartup();
+    inputLoop();
+    return 0;
+}

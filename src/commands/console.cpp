@@ -1,0 +1,343 @@
+// The console and shared commands, the user's move, and the engine's moves at the console.
+#include "commands/console.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/makeMove.h"
+#include "board/moveGen.h"
+#include "board/setup.h"
+#include "board/state.h"
+#include "book/bookMenu.h"
+#include "book/state.h"
+#include "commands/diagnostics.h"
+#include "commands/dispatch.h"
+#include "commands/state.h"
+#include "commands/xboard.h"
+#include "eval/pawnHash.h"
+#include "notation/moveNotation.h"
+#include "notation/textBoard.h"
+#include "search/gameEnd.h"
+#include "search/iterate.h"
+#include "search/state.h"
+#include "search/transTable.h"
+#include "startup/state.h"
+
+namespace {
+
+const char* const HELP_TEXT[] = {
+    "help:",
+    "attacks             : display attacks bitboard: attacks from the opposing side",
+    "bench filename      : read & analyze all positions in filename, using current",
+    "                      search settings, write results in bench.txt",
+    "book                : manage opening book",
+    "black               : BLACK to move",
+    "cc                  : play computer-to-computer ",
+    "d                   : display board ",
+    "db                  : display bitmap ... ",
+    "depth n             : change the search depth",
+    "dh                  : toggles on/of: show transposition tables statistics",
+    "ds                  : toggles on/of: display hash signatures ",
+    "easy                : switch off pondering",
+    "exit                : exit program ",
+    "game                : show game moves ",
+    "go                  : computer next move ",
+    "hard                : switch on pondering",
+    "hashclear           : clears the transposition tables",
+    "hashlookup          : lookup current position in the table",
+    "hashsize mb         : sets the transposition table size, in MB (clears current",
+    "                      table)",
+    "hint                : show hint",
+    "move e2e4, or h7h8q : enter a move (use this format)",
+    "moves               : show all legal moves",
+    "new                 : start new game",
+    "ponder              : start pondering",
+    "quit                : exit program ",
+    "r                   : rotate board ",
+    "readfen filename #  : reads #-th FEN position from filename",
+    "resignthreshold -n  : computer resigns when the score is less than n",
+    "                      negative score in centipawns",
+    "setup               : setup board ... ",
+    "speedtest           : benchmark a number of key functions",
+    "time s              : time per move in seconds",
+    "undo                : take back last move",
+    "white               : WHITE to move",
+    "xboard              : switch to xboard mode",
+};
+
+constexpr int MIN_DEPTH = 1;
+constexpr int MAX_DEPTH = 64;
+constexpr int MIN_HASH_MB = 1;
+constexpr int MAX_HASH_MB = 512;
+constexpr int HIGHEST_RESIGN_THRESHOLD = -600;
+constexpr int MILLISECONDS = 1000;
+constexpr int BYTES_PER_MB = 1048576;
+
+int limited(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+void printStatistics() {
+    printHashStatistics();
+    printPawnStatistics();
+}
+
+// Every move of the side to move onto a square not held by its own men.
+void generateUserMoves(MoveList& list) {
+    BitBoard own = board.sideToMove == WHITE_SIDE ? board.whitePieces : board.blackPieces;
+    MoveGenerator(board.sideToMove, ~own, list);
+}
+
+} // namespace
+
+void helpCommand(const char*) {
+    for (const char* line : HELP_TEXT)
+        std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+void ignoreCommand(const char*) {}
+
+void depthCommand(const char* arguments) {
+    int depth;
+    if (readInteger(arguments, depth))
+        maxDepth = limited(depth, MIN_DEPTH, MAX_DEPTH);
+}
+
+// Seconds are limited so that the product in milliseconds stays a non-negative 32-bit value.
+void timeCommand(const char* arguments) {
+    if (xboardMode) {
+        xboardTime(arguments);
+        return;
+    }
+    int seconds;
+    if (readInteger(arguments, seconds))
+        searchTime = limited(seconds, 0, INT_MAX / MILLISECONDS) * MILLISECONDS;
+}
+
+void resignThresholdCommand(const char* arguments) {
+    int threshold;
+    if (readInteger(arguments, threshold))
+        resignThreshold = threshold < HIGHEST_RESIGN_THRESHOLD + 1 ? threshold
+                                                                  : HIGHEST_RESIGN_THRESHOLD;
+}
+
+void easyCommand(const char*) { ponderMode = 0; }
+void hardCommand(const char*) { ponderMode = 1; }
+void postCommand(const char*) { postMode = 1; }
+void noPostCommand(const char*) { postMode = 0; }
+void statisticsToggle(const char*) { showStatistics = 1 - showStatistics; }
+void signaturesToggle(const char*) { showSignatures = 1 - showSignatures; }
+void rotateCommand(const char*) { board.boardRotated = 1 - board.boardRotated; }
+
+void exitCommand(const char*) {
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+void blackCommand(const char* arguments) {
+    if (xboardMode) {
+        xboardBlack(arguments);
+        return;
+    }
+    if (board.sideToMove == WHITE_SIDE) {
+        board.sideToMove = BLACK_SIDE;
+        board.signature ^= sideKey;
+    }
+}
+
+void whiteCommand(const char* arguments) {
+    if (xboardMode) {
+        xboardWhite(arguments);
+        return;
+    }
+    if (board.sideToMove == BLACK_SIDE) {
+        board.sideToMove = WHITE_SIDE;
+        board.signature ^= sideKey;
+    }
+}
+
+void displayCommand(const char*) {
+    displayBoard();
+    if (showSignatures)
+        printSignaturesBlock();
+    if (showStatistics)
+        printStatistics();
+}
+
+void gameCommand(const char*) { printMoveList(gameHistory, 1); }
+
+void movesCommand(const char*) {
+    MoveList list;
+    BitBoard enemy = board.sideToMove == WHITE_SIDE ? board.blackPieces : board.whitePieces;
+    MoveGenerator(board.sideToMove, enemy, list);
+    std::printf("captures:\n");
+    printMoveList(list, 0);
+    MoveGenerator(board.sideToMove, ~board.occupiedSquares000, list);
+    std::printf("non-captures:\n");
+    printMoveList(list, 0);
+    std::fflush(stdout);
+}
+
+void moveCommand(const char* arguments) {
+    char word[COMMAND_BUFFER_SIZE];
+    readWord(arguments, word, COMMAND_BUFFER_SIZE);
+    playUserMove(word, true);
+}
+
+void userMoveCommand(const char* line) {
+    char word[COMMAND_BUFFER_SIZE];
+    readWord(line, word, COMMAND_BUFFER_SIZE);
+    if (playUserMove(word, false) && xboardMode)
+        replyToMove();
+}
+
+bool playUserMove(const char* word, bool quiet) {
+    MoveList list;
+    generateUserMoves(list);
+    int index;
+    // The game-end check runs before the move too, so a move typed after mate is refused.
+    bool accepted = findMove(list, word, index) && !checkResign();
+    if (!accepted) {
+        if (!quiet) {
+            char text[COMMAND_BUFFER_SIZE + 32];
+            std::snprintf(text, sizeof text, "Error (unknown command): %s", word);
+            printErrorLine(text);
+        }
+        return false;
+    }
+    makeMove(list, index);
+    checkResign();
+    return true;
+}
+
+// A one-element list rebuilt from the history entry, so that unmakeMove sees exactly the
+// fields the move was made with and nothing of the bits above them.
+bool takeBackMove() {
+    if (gameHistory.empty())
+        return false;
+    MoveList scratch;
+    scratch.push(Move{gameHistory.back().low24()});
+    unmakeMove(scratch, 0);
+    return true;
+}
+
+void newCommand(const char*) {
+    newGame();
+    if (xboardMode)
+        computerSide = 1;
+}
+
+void undoCommand(const char*) {
+    takeBackMove();
+    if (xboardMode)
+        computerSide = 2;
+}
+
+void removeCommand(const char*) {
+    if (gameHistory.size() < 2)
+        return;
+    takeBackMove();
+    takeBackMove();
+}
+
+void xboardCommand(const char*) {
+    std::printf("switching to xboard mode\n");
+    std::fflush(stdout);
+    newGame();
+    postMode = 0;
+    xboardMode = 1;
+    computerSide = 2;
+}
+
+void bookCommand(const char*) {
+    if (bookAvailable)
+        bookMenu();
+    else
+        printErrorLine("Error: there is no opening book");
+}
+
+void goCommand(const char*) {
+    if (checkResign())
+        return;
+    computerSide = board.sideToMove;
+    searchPosition(bestLine, 1);
+    if (bestLine.empty())
+        return;
+    makeMove(bestLine, 0);
+    checkResign();
+    if (xboardMode) {
+        std::printf("move ");
+        moveToCoordinate(bestLine, 0);
+        std::printf("\n");
+        std::fflush(stdout);
+        if (showStatistics)
+            printStatistics();
+    }
+}
+
+// A key typed before the game-end check still lets the check announce the result first.
+void computerGameCommand(const char*) {
+    for (;;) {
+        int pending = keyPressed();
+        if (checkResign() || pending)
+            return;
+        searchPosition(bestLine, 1);
+        if (bestLine.empty())
+            return;
+        makeMove(bestLine, 0);
+        displayBoard();
+        if (showSignatures)
+            printSignaturesBlock();
+        if (showStatistics)
+            printStatistics();
+    }
+}
+
+void hintCommand(const char*) {
+    int score;
+    lineFromTable(bestLine, score);
+    if (!bestLine.empty()) {
+        std::printf("Hint: ");
+        moveToSan(bestLine, 0);
+        std::printf("\n");
+        std::fflush(stdout);
+    } else if (!xboardMode) {
+        printErrorLine("no good move found");
+    }
+}
+
+void ponderCommand(const char*) { ponderSearch(bestLine); }
+
+void hashClearCommand(const char*) { clearHash(); }
+
+void hashSizeCommand(const char* arguments) {
+    int megabytes;
+    if (!readInteger(arguments, megabytes))
+        return;
+    megabytes = limited(megabytes, MIN_HASH_MB, MAX_HASH_MB);
+    hashEntries = megabytes * (BYTES_PER_MB / HASH_ENTRY_SIZE);
+    allocateHashTableOrSmaller();
+    clearHash();
+    std::printf("hashtable resized to %d MB\n",
+                static_cast<int>(static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE /
+                                 BYTES_PER_MB));
+    std::fflush(stdout);
+}
+
+void allocateHashTableOrSmaller() {
+    int wanted = hashEntries;
+    while (!allocateHashTable()) {
+        if (hashEntries <= 1) {
+            printErrorLine("Error: not enough memory for the transposition table");
+            std::exit(1);
+        }
+        hashEntries /= 2;
+    }
+    if (hashEntries != wanted) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "Warning: not enough memory, transposition table reduced to %lld KB",
+                      static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / 1024);
+        printErrorLine(text);
+    }
+}

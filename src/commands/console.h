@@ -1,0 +1,54 @@
+// The console commands, the commands both dialogues share, and the flows that play moves: the
+// user's move, "go", "cc", "undo", "remove", "new". Each handler takes the line's text after
+// its keyword, as the dispatcher's table hands it over.
+#pragma once
+
+// Help and settings
+void helpCommand(const char* arguments);
+void ignoreCommand(const char* arguments);          // "analyze", "bk" and the ignored xboard words
+void depthCommand(const char* arguments);
+void timeCommand(const char* arguments);            // both dialogues; xboard: the engine's clock
+void resignThresholdCommand(const char* arguments);
+void easyCommand(const char* arguments);
+void hardCommand(const char* arguments);
+void postCommand(const char* arguments);
+void noPostCommand(const char* arguments);
+void statisticsToggle(const char* arguments);       // "dh"
+void signaturesToggle(const char* arguments);       // "ds"
+void rotateCommand(const char* arguments);          // "r"
+void exitCommand(const char* arguments);            // "exit", "quit": ends the process, status 0
+
+// Position and game
+void blackCommand(const char* arguments);           // both dialogues
+void whiteCommand(const char* arguments);           // both dialogues
+void displayCommand(const char* arguments);         // "d"
+void gameCommand(const char* arguments);
+void movesCommand(const char* arguments);
+void moveCommand(const char* arguments);            // "move" followed by a word
+void newCommand(const char* arguments);
+void undoCommand(const char* arguments);
+void removeCommand(const char* arguments);
+void xboardCommand(const char* arguments);
+void bookCommand(const char* arguments);
+// The catch-all row: the whole line is a move in coordinate notation, or an error.
+void userMoveCommand(const char* line);
+
+// Engine moves
+void goCommand(const char* arguments);
+void computerGameCommand(const char* arguments);    // "cc"
+void hintCommand(const char* arguments);
+void ponderCommand(const char* arguments);
+
+// Hash table
+void hashClearCommand(const char* arguments);
+void hashSizeCommand(const char* arguments);
+
+// Shared steps
+// Looks word up among the side to move's moves and plays it unless the game is over. False
+// when the move was refused; a bare line (quiet 0) then gets the unknown-command error.
+bool playUserMove(const char* word, bool quiet);
+// Takes back the last move of gameHistory, if any; false when the history is empty.
+bool takeBackMove();
+// Allocates hashEntries entries; when that fails, halves the count until an allocation
+// succeeds and says so in one line. Ends the process when not even one entry can be had.
+void allocateHashTableOrSmaller();

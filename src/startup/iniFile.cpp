@@ -1,0 +1,108 @@
+// Reading the ini file into the shared command buffer and applying its keys.
+#include "startup/iniFile.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "book/state.h"
+#include "commands/dispatch.h"
+#include "search/state.h"
+#include "startup/state.h"
+
+namespace {
+
+constexpr int ENTRIES_PER_MB = 65536;
+
+bool startsWith(const char* line, const char* key) {
+    return std::strncmp(line, key, std::strlen(key)) == 0;
+}
+
+// A book name that would not fit the book's name field is refused with one line, and the
+// name in effect stays as it was.
+void setBookName(const char* value) {
+    char word[FILE_NAME_SIZE];
+    if (readWord(value, word, FILE_NAME_SIZE) == 0)
+        return;
+    char name[BOOK_NAME_SIZE];
+    int length = std::snprintf(name, sizeof name, "%s%s", programPath, word);
+    if (length < 0 || length >= BOOK_NAME_SIZE) {
+        printErrorLine("Warning: book file name too long, ignored");
+        return;
+    }
+    std::memcpy(bookState.fileName, name, static_cast<size_t>(length) + 1);
+}
+
+} // namespace
+
+void setHashEntriesFromMegabytes(int megabytes) {
+    if (megabytes > MAX_MEMORY_MB)
+        megabytes = MAX_MEMORY_MB;
+    int usable = megabytes - MEMORY_RESERVE;
+    hashEntries = usable > 0 ? usable * ENTRIES_PER_MB : 1;
+}
+
+// The keys are tested in this order and the first match wins; "easy" and "hard" must be the
+// whole line, so a carriage return after them makes the line unknown.
+int treatIniLine(const char* line) {
+    int value;
+    if (startsWith(line, "book")) {
+        setBookName(line + 4);
+    } else if (startsWith(line, "threshold")) {
+        if (readInteger(line + 9, value))
+            bookState.bookThreshold = value;
+    } else if (startsWith(line, "selectivity")) {
+        if (readInteger(line + 11, value))
+            bookState.bookSelectivity = value;
+    } else if (startsWith(line, "memory")) {
+        if (readInteger(line + 6, value))
+            setHashEntriesFromMegabytes(value);
+    } else if (startsWith(line, "time") || startsWith(line, "depth")) {
+        return executeCommand(line);
+    } else if (std::strcmp(line, "easy") == 0 || std::strcmp(line, "hard") == 0) {
+        return executeCommand(line);
+    } else if (startsWith(line, "resignthreshold") || startsWith(line, "endgame")) {
+        return executeCommand(line);
+    }
+    return 1;
+}
+
+bool composePath(const char* name, char* path) {
+    int length = std::snprintf(path, FILE_NAME_SIZE, "%s%s", programPath, name);
+    return length >= 0 && length < FILE_NAME_SIZE;
+}
+
+// A last line without a line feed is treated like the others when the file ends, so that a
+// file saved without a final line end loses nothing.
+void readIniFile() {
+    char path[FILE_NAME_SIZE];
+    FILE* file = composePath(iniFileName, path) ? std::fopen(path, "r") : nullptr;
+    if (!file) {
+        std::printf("Warning: ini file %s not found!\n", iniFileName);
+        std::printf("path is %s\n\n", programPath);
+        std::fflush(stdout);
+        return;
+    }
+    commandLength = 0;
+    int c;
+    bool reading = true;
+    while (reading && (c = std::fgetc(file)) != EOF) {
+        if (c == '\n') {
+            commandBuffer[commandLength] = 0;
+            commandLength = 0;
+            reading = treatIniLine(commandBuffer) != 0;
+            continue;
+        }
+        if (commandLength > COMMAND_BUFFER_SIZE - 2) {
+            printErrorLine("Warning: command buffer full !! ");
+            commandLength = 0;
+        }
+        commandBuffer[commandLength++] = static_cast<char>(c);
+    }
+    if (reading && commandLength > 0) {
+        commandBuffer[commandLength] = 0;
+        commandLength = 0;
+        treatIniLine(commandBuffer);
+    }
+    commandLength = 0;
+    std::fclose(file);
+}

@@ -1,0 +1,15 @@
+// The one ordered start-up list, from the command line to the first prompt.
+#pragma once
+
+// Steps before the tables: the ignored interrupt, unbuffered standard input, fixed-point
+// floating output, the arguments "i=" and "m=", and the banner.
+void prepareProcess(int argc, const char* const* argv);
+// Reads "i=" (first word, cut to the field) and "m=" (limited integer) from arguments 1 on.
+void readArguments(int argc, const char* const* argv);
+// programPath := argument 0 up to and including its last backslash (cut to the field).
+void deriveProgramPath(const char* argument0);
+// Game log, stopwatch, defaults, ini file, memory size, every table, the book, both hash
+// tables and the random stream's start-up advance.
+void initialiseProgram(const char* argument0);
+// The new game and the lines that end the start-up: table size, time controls, help hint.
+void finishStartup();
