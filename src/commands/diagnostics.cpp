@@ -137,7 +137,7 @@ void showTableChoice(int choice) {
     std::printf("for which square (0-63)?: ");
     std::fflush(stdout);
     int sq = -1;
-    if (!readNumber(stdin, sq) || sq < 0 || sq > 63) {
+    if (!readStreamNumber(stdin, sq) || sq < 0 || sq > 63) {
         std::printf("\n");
         printErrorLine("square must be a number from 0 to 63");
         return;
@@ -222,7 +222,7 @@ void bitboardMenu() {
     std::printf("enter choice: ");
     std::fflush(stdout);
     int choice = -1;
-    const bool haveChoice = readNumber(stdin, choice);
+    const bool haveChoice = readStreamNumber(stdin, choice);
     std::printf("\n");
     if (!haveChoice || choice < 0 || choice >= BITMAP_CHOICES) {
         std::fflush(stdout);

@@ -81,17 +81,17 @@ void printPositionBlock(int n, const char* fileName, const char* placement, cons
 // The six words of a "[FEN" tag; true when the position was set up.
 bool readPosition(FILE* file, int n, const char* fileName, const char* whiteName,
                   const char* blackName) {
-    char placement[FEN_PLACEMENT_SIZE] = "";
+    char placement[FEN_TAG_PLACEMENT_SIZE] = "";
     char side[FIELD_SIZE] = "";
     char castling[FIELD_SIZE] = "";
     char enPassant[FIELD_SIZE] = "";
-    readWord(file, placement, FEN_PLACEMENT_SIZE);
-    readWord(file, side, FIELD_SIZE);
-    readWord(file, castling, FIELD_SIZE);
-    readWord(file, enPassant, FIELD_SIZE);
+    readStreamWord(file, placement, FEN_TAG_PLACEMENT_SIZE);
+    readStreamWord(file, side, FIELD_SIZE);
+    readStreamWord(file, castling, FIELD_SIZE);
+    readStreamWord(file, enPassant, FIELD_SIZE);
     int counter = 0;
-    if (readNumber(file, counter))
-        readNumber(file, counter);
+    if (readStreamNumber(file, counter))
+        readStreamNumber(file, counter);
     dropClosingQuote(castling);
     dropClosingQuote(enPassant);
     const char* pieces = placement[0] != '\0' ? placement + 1 : placement;
@@ -130,7 +130,7 @@ void writeReportHeader(FILE* report, const char* fileName) {
 
 } // namespace
 
-bool readWord(FILE* stream, char* text, int size) {
+bool readStreamWord(FILE* stream, char* text, int size) {
     int c = skipBlanks(stream);
     int length = 0;
     if (c == EOF) {
@@ -148,7 +148,7 @@ bool readWord(FILE* stream, char* text, int size) {
     return true;
 }
 
-bool readNumber(FILE* stream, int& value) {
+bool readStreamNumber(FILE* stream, int& value) {
     int c = skipBlanks(stream);
     bool negative = false;
     if (c == '-' || c == '+') {
@@ -171,21 +171,6 @@ bool readNumber(FILE* stream, int& value) {
     return true;
 }
 
-bool parseNumber(const char* text, int& value) {
-    while (isBlank(static_cast<unsigned char>(*text)))
-        ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+')
-        negative = *text++ == '-';
-    if (!std::isdigit(static_cast<unsigned char>(*text)))
-        return false;
-    long long magnitude = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
-        magnitude = addDigit(magnitude, *text - '0');
-    value = clampedValue(magnitude, negative);
-    return true;
-}
-
 int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName) {
     whiteName[0] = '\0';
     blackName[0] = '\0';
@@ -199,12 +184,12 @@ int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackNam
     const int wanted = n == 0 ? 1 : n;
     int found = 0;
     char word[WORD_SIZE];
-    while (readWord(file, word, WORD_SIZE)) {
+    while (readStreamWord(file, word, WORD_SIZE)) {
         if (std::strcmp(word, "[White") == 0) {
-            if (readWord(file, word, WORD_SIZE))
+            if (readStreamWord(file, word, WORD_SIZE))
                 nameFromTagValue(word, whiteName);
         } else if (std::strcmp(word, "[Black") == 0) {
-            if (readWord(file, word, WORD_SIZE))
+            if (readStreamWord(file, word, WORD_SIZE))
                 nameFromTagValue(word, blackName);
         } else if (std::strcmp(word, "[FEN") == 0 && ++found == wanted) {
             const bool loaded = readPosition(file, n, fileName, whiteName, blackName);
@@ -265,8 +250,9 @@ void readFenCommand(const char* arguments) {
     char fileName[FILE_NAME_SIZE] = "";
     int n = 0;
     int consumed = 0;
-    if (std::sscanf(arguments, "%255s%n", fileName, &consumed) == 1 && !parseNumber(arguments + consumed, n))
-        n = 0;
+    // An absent or unreadable number leaves n at 0: the first position.
+    if (std::sscanf(arguments, "%255s%n", fileName, &consumed) == 1)
+        readInteger(arguments + consumed, n);
     newGame();
     char whiteName[PLAYER_NAME_SIZE];
     char blackName[PLAYER_NAME_SIZE];

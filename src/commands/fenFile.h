@@ -8,7 +8,7 @@ constexpr int PLAYER_NAME_SIZE = 80;
 // Longest name a tag value gives; the rest of a longer value is dropped.
 constexpr int MAX_PLAYER_NAME_LENGTH = 78;
 // The placement word of a "[FEN" tag, its opening quote included, and the NUL.
-constexpr int FEN_PLACEMENT_SIZE = 112;
+constexpr int FEN_TAG_PLACEMENT_SIZE = 112;
 // The report the benchmark writes into the working directory.
 constexpr const char* BENCH_REPORT_NAME = "bench.txt";
 
@@ -27,9 +27,7 @@ void benchCommand(const char* arguments);
 // Stream reading in the manner of "%s" and "%d", bounded
 // Skips white space and reads one word, keeping its first size - 1 characters (the rest of a
 // longer word is consumed and dropped). False at the end of input with no word read.
-bool readWord(FILE* stream, char* text, int size);
+bool readStreamWord(FILE* stream, char* text, int size);
 // Skips white space and reads an optionally signed decimal number, clamped to the int range.
 // False when no digit follows (the character met is left in the stream) or input ends.
-bool readNumber(FILE* stream, int& value);
-// The same number rule on text; false when text holds no number at its start.
-bool parseNumber(const char* text, int& value);
+bool readStreamNumber(FILE* stream, int& value);

@@ -80,7 +80,7 @@ void clearBoard() {
 // "rank n pppppppp". False when input ended inside the command.
 bool rankCommand() {
     int rank = 0;
-    if (!readNumber(stdin, rank)) {
+    if (!readStreamNumber(stdin, rank)) {
         if (std::feof(stdin))
             return false;
         // The word that is no number stays in the input and is read as the next setup word.
@@ -88,7 +88,7 @@ bool rankCommand() {
         return true;
     }
     char pattern[SETUP_WORD_SIZE];
-    if (!readWord(stdin, pattern, SETUP_WORD_SIZE))
+    if (!readStreamWord(stdin, pattern, SETUP_WORD_SIZE))
         return false;
     if (rank < 1 || rank > 8) {
         printErrorLine("rank needs a number from 1 to 8");
@@ -158,7 +158,7 @@ void setupMode() {
         displayBoard();
         printPrompt();
         // At the end of input nobody can type "exit"; the input loop then ends the program.
-        if (!readWord(stdin, word, SETUP_WORD_SIZE))
+        if (!readStreamWord(stdin, word, SETUP_WORD_SIZE))
             return;
         if (std::strcmp(word, "help") == 0) {
             printHelp();
