@@ -1,5 +1,80 @@
-// Placeholder until this part of the engine is written; replaced by its owner.
 #include "search/gameEnd.h"
 
-int checkGameEnd() { return 0; }
-int checkResign() { return 0; }
+#include <cstdio>
+
+#include "board/attack.h"
+#include "board/makeMove.h"
+#include "board/moveGen.h"
+#include "board/state.h"
+#include "commands/state.h"
+#include "search/alphaBeta.h"
+#include "search/state.h"
+#include "startup/state.h"
+
+namespace {
+
+// Mates within 31 plies are not resigned: the game will be over soon enough.
+constexpr int RESIGN_MATE_LIMIT = -9967;
+constexpr int RESIGN_MIN_CLOCK = 60000;
+
+bool hasLegalMove() {
+    int side = board.sideToMove;
+    BitBoard own = side == WHITE_SIDE ? board.whitePieces : board.blackPieces;
+    MoveList moves;
+    MoveGenerator(side, ~own, moves);
+    const BitBoard& king = side == WHITE_SIDE ? board.whiteKing : board.blackKing;
+    for (int i = 0; i < moves.size(); ++i) {
+        makeMove(moves, i);
+        int illegal = isAttacked(side ^ 1, king);
+        unmakeMove(moves, i);
+        if (!illegal)
+            return true;
+    }
+    return false;
+}
+
+bool onlyKingsLeft() {
+    return (board.whitePieces | board.blackPieces) == (board.whiteKing | board.blackKing);
+}
+
+void announce(const char* result) {
+    std::printf("%s (Quon)}\n", result);
+    if (gameLog != nullptr) {
+        std::fprintf(gameLog, "%s}\n", result);
+        std::fflush(gameLog);
+    }
+    if (xboardMode)
+        std::fflush(stdout);
+}
+
+} // namespace
+
+int checkGameEnd() {
+    if (!hasLegalMove()) {
+        if (isInCheck())
+            announce(board.sideToMove == WHITE_SIDE ? "0-1 {Black mates" : "1-0 {White mates");
+        else
+            announce("1/2-1/2 {Stalemate");
+        return 1;
+    }
+    isDrawByRule();
+    if (repetitionCount > 2) {
+        announce("1/2-1/2 {Draw by Repetition");
+    } else if (reversibleCount > 100) {
+        announce("1/2-1/2 {Draw by 50 Move Rule");
+    } else if (onlyKingsLeft()) {
+        announce("1/2-1/2 {Insufficient material");
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+int checkResign() {
+    if (lastScore <= resignThreshold && lastScore >= RESIGN_MATE_LIMIT &&
+        engineClock > RESIGN_MIN_CLOCK) {
+        std::printf("resign\n");
+        std::fflush(stdout);
+    }
+    return checkGameEnd() != 0 ? 1 : 0;
+}

@@ -1,11 +1,313 @@
-// Placeholder until this part of the engine is written; replaced by its owner.
 #include "search/iterate.h"
 
-int searchPosition(MoveList& line, int) { line.clear(); return 0; }
-void ponderSearch(MoveList& line) { line.clear(); }
-int elapsedTime() { return 0; }
-void startStopwatch() {}
-long long wallClockMilliseconds() { return 0; }
-int keyPressed() { return 0; }
-void printThinking(const MoveList&, int, int) {}
-void printPonderThinking(const MoveList&, int, int) {}
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <iomanip>
+#include <iostream>
+#include <sys/select.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "board/attack.h"
+#include "board/makeMove.h"
+#include "board/moveGen.h"
+#include "board/state.h"
+#include "book/bookProbe.h"
+#include "book/state.h"
+#include "commands/state.h"
+#include "notation/moveNotation.h"
+#include "search/alphaBeta.h"
+#include "search/moveOrder.h"
+#include "search/state.h"
+#include "search/transTable.h"
+
+namespace {
+
+constexpr int INFINITE_SCORE = 99999;
+// Scores beyond this are mates within 64 plies: deeper iterations cannot improve them.
+constexpr int MATE_BOUND = 9935;
+// The book answers only when there is time for more than three 30 ms probes.
+constexpr int BOOK_MIN_TIME = 3 * 30;
+constexpr int PONDER_DEPTH = 32;
+
+// Generates the side to move's moves into rootMoves and drops those that leave its king
+// attacked.
+void generateRootMoves() {
+    int side = board.sideToMove;
+    BitBoard own = side == WHITE_SIDE ? board.whitePieces : board.blackPieces;
+    MoveGenerator(side, ~own, rootMoves);
+    const BitBoard& king = side == WHITE_SIDE ? board.whiteKing : board.blackKing;
+    for (int i = 0; i < rootMoves.size();) {
+        makeMove(rootMoves, i);
+        int illegal = isAttacked(side ^ 1, king);
+        unmakeMove(rootMoves, i);
+        if (illegal)
+            rootMoves.erase(i);
+        else
+            ++i;
+    }
+}
+
+// Rewrites line into the table, bypassing the replacement rule, so that the next iteration
+// and the next search find it as their hash moves.
+void writeLineToTable(MoveList& line, int score) {
+    int length = line.size();
+    for (int j = 0; j < length; ++j) {
+        writeHashEntry(j % 2 == 0 ? score : -score, line[j], 4 * (length - j), EXACT);
+        makeMove(line, j);
+    }
+    for (int j = length - 1; j >= 0; --j)
+        unmakeMove(line, j);
+}
+
+void reportLine(const MoveList& line, int depth, int score) {
+    if (pondering)
+        printPonderThinking(line, depth, score);
+    else
+        printThinking(line, depth, score);
+}
+
+void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) {
+    lastScore = score;
+    int elapsed = elapsedTime();
+    int rate = elapsed > 0 ? nodeCount / elapsed : 0;
+    if (xboardMode || xboardThinking) {
+        if (!postMode)
+            return;
+        std::printf("%d %d %d %d", depth > line.size() ? depth : line.size(), score, elapsed / 10,
+                    nodeCount);
+        if (ponder)
+            std::printf("(... %s ", ponderMove);
+        else
+            std::printf(" ");
+        printMoveList(line, 2);
+        std::fflush(stdout);
+        return;
+    }
+    std::cout << std::setw(2) << depth << ' ' << std::fixed << std::setprecision(2)
+              << std::setw(6) << score / 100.0 << ' ' << std::setw(6) << nodeCount / 1000 << ' '
+              << std::setprecision(1) << std::setw(4) << elapsed / 1000.0 << ' ' << std::setw(4)
+              << rate << ' ';
+    printMoveList(line, 2);
+    std::cout.flush();
+}
+
+bool inputReady() {
+    fd_set descriptors;
+    FD_ZERO(&descriptors);
+    FD_SET(0, &descriptors);
+    timeval noWait{0, 0};
+    return select(1, &descriptors, nullptr, nullptr, &noWait) > 0;
+}
+
+} // namespace
+
+int allotMoveTime() {
+    int remaining = engineClock - 1000;
+    int played = gameHistory.size();
+    int movesLeft = 80 - played / 2;
+    if (movesLeft < 40)
+        movesLeft = 40;
+    int time;
+    if (played <= 3) {
+        time = remaining / movesLeft;
+    } else {
+        int increment = timeIncrement;
+        int opponent = opponentClock;
+        if (remaining <= increment + opponent) {
+            time = remaining / movesLeft + increment;
+        } else {
+            // Ahead on the clock: spend part of the lead now.
+            double share = remaining > 60000 ? 0.5 : 0.2;
+            time = static_cast<int>((remaining / movesLeft + increment) +
+                                    share * (static_cast<double>(remaining) - opponent - increment));
+        }
+    }
+    if (played <= 13 && time > 9000)
+        time = 9000;
+    if (played <= 11 && time > 7000)
+        time = 7000;
+    if (played <= 3 && time > 5000)
+        time = 5000;
+    if (timeIncrement != 0 && remaining < timeIncrement)
+        time = remaining;
+    if (time < 50)
+        time = 50;
+    if (played <= 1 && time == 50)
+        time = 500;
+    return time;
+}
+
+int searchPosition(MoveList& line, int bookAllowed) {
+    if (xboardMode == 1)
+        searchTime = allotMoveTime();
+
+    if (bookAllowed == 1 && searchTime > BOOK_MIN_TIME && bookAvailable) {
+        line = probeBook(board.signature, 0);
+        if (!line.empty())
+            return 0;
+    }
+
+    if (!pondering && postMode == 1 && xboardMode == 0 && !xboardThinking) {
+        std::printf("ply score knodes   t  knps best line\n");
+        std::fflush(stdout);
+    }
+    nodeCount = 0;
+    moveNow = 0;
+    startStopwatch();
+
+    int tableScore = 0;
+    lineFromTable(line, tableScore);
+    int startDepth = 1;
+    if (!line.empty()) {
+        startDepth = line.size();
+        reportLine(line, startDepth, tableScore);
+    }
+
+    generateRootMoves();
+    if (rootMoves.size() == 1) {
+        line.clear();
+        line.push(rootMoves[0]);
+        return 0;
+    }
+
+    iterationDepth = startDepth;
+    if (iterationDepth > maxDepth)
+        return tableScore;
+    MoveList& childLine = plyLines[0];
+    int side = board.sideToMove;
+    for (;;) {
+        int depth = 4 * iterationDepth;
+        int alpha = -INFINITE_SCORE;
+        int beta = INFINITE_SCORE;
+        nullMoveMade = 0;
+        followPv = 1;
+        Move bestMove{0};
+        int flag = ALPHA;
+        orderMoves(0, rootMoves, line.empty() ? Move{0} : line[0]);
+        for (int i = 0; i < rootMoves.size(); ++i) {
+            makeMove(rootMoves, i);
+            int score;
+            childLine.clear();
+            if (followPv) {
+                score = -alphaBeta(side ^ 1, 1, depth - 4, -beta, -alpha, childLine);
+            } else {
+                score = -alphaBeta(side ^ 1, 1, depth - 4, -alpha - 1, -alpha, childLine);
+                if (alpha < score && score < beta) {
+                    childLine.clear();
+                    score = -alphaBeta(side ^ 1, 1, depth - 4, -beta, -alpha, childLine);
+                }
+            }
+            if (isDrawByRule())
+                score = DRAW_SCORE;
+            unmakeMove(rootMoves, i);
+            if (moveNow)
+                return 0;
+            Move move = rootMoves[i];
+            if (score > alpha && score >= beta) {
+                if (isQuietMove(move))
+                    recordCutoff(move, 0, depth);
+                storeHash(score, move, depth, BETA);
+                alpha = beta;
+                break;
+            }
+            if (alpha < score && score < beta) {
+                line.clear();
+                line.push(move);
+                for (int j = 0; j < childLine.size(); ++j)
+                    line.push(childLine[j]);
+                bestMove = move;
+                alpha = score;
+                flag = EXACT;
+                reportLine(line, iterationDepth, score);
+            }
+        }
+        storeHash(alpha, bestMove, depth, flag);
+        if (!pondering) {
+            printThinking(line, iterationDepth, alpha);
+            writeLineToTable(line, alpha);
+        } else {
+            printPonderThinking(line, iterationDepth, alpha);
+        }
+        if (alpha > MATE_BOUND || alpha < -MATE_BOUND)
+            return alpha;
+        ++iterationDepth;
+        if (iterationDepth > maxDepth)
+            return alpha;
+    }
+}
+
+void ponderSearch(MoveList& line) {
+    MoveList expected;
+    int score = 0;
+    lineFromTable(expected, score);
+    bool replyMade = false;
+    if (!expected.empty()) {
+        moveToSanText(expected, 0, ponderMove);
+        makeMove(expected, 0);
+        replyMade = true;
+    } else {
+        std::strcpy(ponderMove, "???");
+    }
+    pondering = 1;
+    int savedDepth = maxDepth;
+    maxDepth = PONDER_DEPTH;
+    searchPosition(line, 0);
+    pondering = 0;
+    maxDepth = savedDepth;
+    if (replyMade)
+        unmakeMove(expected, 0);
+}
+
+long long wallClockMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void startStopwatch() { searchStart = wallClockMilliseconds(); }
+
+int elapsedTime() { return static_cast<int>(wallClockMilliseconds() - searchStart); }
+
+int keyPressed() {
+    termios saved{};
+    bool terminal = tcgetattr(0, &saved) == 0;
+    if (terminal) {
+        termios raw = saved;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        tcsetattr(0, TCSANOW, &raw);
+    }
+    int flags = fcntl(0, F_GETFL);
+    if (flags != -1)
+        fcntl(0, F_SETFL, flags | O_NONBLOCK);
+    int character = std::fgetc(stdin);
+    if (terminal)
+        tcsetattr(0, TCSANOW, &saved);
+    if (flags != -1)
+        fcntl(0, F_SETFL, flags);
+    if (character == EOF) {
+        // Nothing waiting (or the end of input): the stream must stay readable for the loop.
+        std::clearerr(stdin);
+        return 0;
+    }
+    std::ungetc(character, stdin);
+    return 1;
+}
+
+void testSearchStop() {
+    if (!pondering && elapsedTime() > searchTime)
+        moveNow = 1;
+    else if (keyPressed())
+        moveNow = 1;
+    else if (xboardMode && inputReady())
+        moveNow = 1;
+}
+
+void printThinking(const MoveList& line, int depth, int score) {
+    printThinkingLine(line, depth, score, false);
+}
+
+void printPonderThinking(const MoveList& line, int depth, int score) {
+    printThinkingLine(line, depth, score, true);
+}

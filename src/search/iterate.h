@@ -8,6 +8,9 @@
 int searchPosition(MoveList& line, int bookAllowed);
 // Searches on the position after the expected reply until input arrives; board as before.
 void ponderSearch(MoveList& line);
+// The xboard dialogue's time for this move in milliseconds, from the clocks and the number of
+// moves played.
+int allotMoveTime();
 // Milliseconds since the stopwatch was started.
 int elapsedTime();
 // Restarts the stopwatch (start-up and every search).
@@ -16,5 +19,7 @@ void startStopwatch();
 long long wallClockMilliseconds();
 // 1 when a character waits on standard input (pushed back, not consumed).
 int keyPressed();
+// The periodic test of a running search: sets moveNow when the time is up or input waits.
+void testSearchStop();
 void printThinking(const MoveList& line, int depth, int score);
 void printPonderThinking(const MoveList& line, int depth, int score);

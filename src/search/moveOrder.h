@@ -3,8 +3,21 @@
 
 #include "board/moveList.h"
 
+// Ordering value of each piece code (kings 0: a king capture is rare and its place immaterial).
+extern const int ORDERING_VALUE[16];
+
 // Empties the history table and the two killer rows (a new game).
 void clearMoveOrdering();
+// 1 for a move that captures nothing and promotes to nothing (castling included).
+bool isQuietMove(Move move);
+// Most valuable victim first, least valuable attacker first, a promotion's gain added, and the
+// attacker's value lost when it takes a cheaper man on a square the opponent attacks. For the
+// side to move before the move is made.
 int captureScore(Move move);
+// Sorts by captureScore, highest first; equal scores keep their order.
 void orderCaptures(MoveList& list);
+// The hash move, then winning and even captures, killers, losing captures, and the quiet moves
+// by history; ply indexes the killer rows.
 void orderMoves(int ply, MoveList& list, Move bestMove);
+// Records a quiet move that caused a cut-off at depth (quarter plies) and ply.
+void recordCutoff(Move move, int ply, int depth);

@@ -1,4 +1,37 @@
-// Placeholder until this part of the engine is written; replaced by its owner.
 #include "search/state.h"
 
+#include "search/transTable.h"
+
+// Entry count of the main table, set at start-up and by "hashsize".
 int hashEntries = 8120000;
+// The table itself, allocated by allocateHashTable.
+HashEntry* hashTable = nullptr;
+// Statistics counters written by probeHash and storeHash.
+int hashHits = 0;
+int hashMisses = 0;
+int hashCollisions = 0;
+int hashOtherStores = 0;
+
+// Move-ordering memory, grown at beta cut-offs and cleared by a new game.
+int historyTable[64][64];
+Move killer1[KILLER_PLIES];
+Move killer2[KILLER_PLIES];
+
+// Flags and counters of the running search (see the header).
+int nodeCount = 0;
+int pondering = 0;
+int followPv = 0;
+int nullMoveMade = 0;
+int iterationDepth = 0;
+int repetitionCount = 0;
+int reversibleCount = 0;
+long long searchStart = 0;
+char ponderMove[SAN_TEXT_SIZE] = "???";
+int xboardThinking = 0;
+
+// Storage reused node after node; lists keep their capacity when cleared.
+MoveList plyMoves[MAX_PLY];
+MoveList plyLines[MAX_PLY];
+MoveList rootMoves;
+std::vector<Move> orderingMoves;
+std::vector<int> orderingScores;

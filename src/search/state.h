@@ -1,5 +1,62 @@
-// Search state: the transposition table and its size, and the counters and flags of a search.
+// Search state: the transposition table and its counters, the move-ordering memory, the
+// flags and counters of a running search, and the per-ply storage the nodes reuse.
 #pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/moveList.h"
+#include "notation/moveNotation.h"
+
+struct HashEntry;
+
+// Killer rows cover plies 0..KILLER_PLIES-1; deeper nodes neither read nor write them.
+constexpr int KILLER_PLIES = 64;
+// Plies of per-node storage. The deepest full-width node lies near ply 86 (depth 64 plies,
+// every move a check) and the captures and promotions below it add fewer than 50 more.
+constexpr int MAX_PLY = 256;
 
 // Number of entries of the main transposition table (start-up default 8,120,000).
 extern int hashEntries;
+// The main transposition table: hashEntries entries, nullptr before the first allocation.
+extern HashEntry* hashTable;
+// Probes that found the current position, probes that did not, stores that replaced another
+// position, and every other store that wrote its slot. printHashStatistics resets the first three.
+extern int hashHits;
+extern int hashMisses;
+extern int hashCollisions;
+extern int hashOtherStores;
+
+// History counters of quiet moves by from and to square, and the two killer moves per ply.
+extern int historyTable[64][64];
+extern Move killer1[KILLER_PLIES];
+extern Move killer2[KILLER_PLIES];
+
+// Nodes (alphaBeta and quiesce calls) of the current search; wraps rather than overflows.
+extern int nodeCount;
+// 1 while the ponder search runs: no time limit.
+extern int pondering;
+// 1 from the start of an iteration until the first node reaches the horizon (no null moves).
+extern int followPv;
+// 1 while the node just entered was reached by a null move.
+extern int nullMoveMade;
+// Depth in plies of the current iteration.
+extern int iterationDepth;
+// Results of the last draw test: repetitions of the current position and reversible plies.
+extern int repetitionCount;
+extern int reversibleCount;
+// Stopwatch reading in milliseconds at the start of the current search.
+extern long long searchStart;
+// Short algebraic text of the opponent's expected reply that the ponder search works on.
+extern char ponderMove[SAN_TEXT_SIZE];
+// 1: thinking lines in the xboard form whatever the dialogue (the fixed-depth tool search).
+extern int xboardThinking;
+
+// Each node's generated moves and the line it hands to its children, indexed by ply.
+extern MoveList plyMoves[MAX_PLY];
+extern MoveList plyLines[MAX_PLY];
+// The root's legal moves.
+extern MoveList rootMoves;
+// Scratch of orderMoves and orderCaptures: the groups' moves and their scores.
+extern std::vector<Move> orderingMoves;
+extern std::vector<int> orderingScores;

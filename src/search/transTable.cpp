@@ -1,9 +1,179 @@
-// Placeholder until this part of the engine is written; replaced by its owner.
 #include "search/transTable.h"
 
-bool allocateHashTable() { return true; }
-void clearHash() {}
-void storeHash(int, Move, int, int) {}
-bool probeHash(HashEntry&) { return false; }
-void lineFromTable(MoveList& list, int& score) { list.clear(); score = 0; }
-void printHashStatistics() {}
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <new>
+
+#include "board/attack.h"
+#include "board/makeMove.h"
+#include "board/moveGen.h"
+#include "board/state.h"
+#include "search/state.h"
+
+namespace {
+
+// Counters are halved in pairs before they could overflow, so the ratios shown stay right.
+constexpr int COUNTER_LIMIT = 1 << 30;
+constexpr int MAX_TABLE_LINE = 64;
+
+HashEntry& slotOfCurrentPosition() {
+    return hashTable[board.signature % static_cast<uint64_t>(hashEntries)];
+}
+
+void countProbe(int& counter) {
+    if (++counter >= COUNTER_LIMIT) {
+        hashHits /= 2;
+        hashMisses /= 2;
+    }
+}
+
+void countStore(int& counter) {
+    if (++counter >= COUNTER_LIMIT) {
+        hashCollisions /= 2;
+        hashOtherStores /= 2;
+    }
+}
+
+void fillEntry(HashEntry& entry, int score, Move move, int depth, int flag) {
+    entry.signature = board.signature;
+    entry.score = static_cast<int16_t>(score);
+    entry.depth = static_cast<int16_t>(depth);
+    entry.moveAndFlag = (move.uInt & 0xFFFFFF) | (static_cast<uint32_t>(flag) << 24);
+}
+
+// Index in list of the legal move of the side to move whose low 24 bits are move, or -1.
+int findLegalMove(MoveList& list, uint32_t move) {
+    int side = board.sideToMove;
+    BitBoard own = side == WHITE_SIDE ? board.whitePieces : board.blackPieces;
+    MoveGenerator(side, ~own, list);
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i].low24() != move)
+            continue;
+        makeMove(list, i);
+        const BitBoard& king = side == WHITE_SIDE ? board.whiteKing : board.blackKing;
+        int illegal = isAttacked(side ^ 1, king);
+        unmakeMove(list, i);
+        return illegal ? -1 : i;
+    }
+    return -1;
+}
+
+void printPercentLine(const char* label, double percent) {
+    std::cout << label << std::fixed << percent << "%%" << '\n';
+}
+
+} // namespace
+
+bool allocateHashTable() {
+    delete[] hashTable;
+    hashTable = new (std::nothrow) HashEntry[hashEntries]();
+    hashHits = hashMisses = hashCollisions = hashOtherStores = 0;
+    return hashTable != nullptr;
+}
+
+void clearHash() {
+    if (hashTable != nullptr)
+        std::memset(static_cast<void*>(hashTable), 0,
+                    static_cast<size_t>(hashEntries) * sizeof(HashEntry));
+    hashHits = hashMisses = hashCollisions = hashOtherStores = 0;
+}
+
+void storeHash(int score, Move move, int depth, int flag) {
+    HashEntry& entry = slotOfCurrentPosition();
+    if (entry.signature != board.signature) {
+        countStore(entry.signature != 0 ? hashCollisions : hashOtherStores);
+        fillEntry(entry, score, move, depth, flag);
+        return;
+    }
+    if (depth < entry.depth)
+        return;
+    if (depth == entry.depth && flag == entry.flag()) {
+        bool better = board.sideToMove == WHITE_SIDE ? score > entry.score : score < entry.score;
+        if (!better)
+            return;
+    }
+    countStore(hashOtherStores);
+    fillEntry(entry, score, move, depth, flag);
+}
+
+bool probeHash(HashEntry& entry) {
+    const HashEntry& slot = slotOfCurrentPosition();
+    if (slot.signature != board.signature) {
+        countProbe(hashMisses);
+        return false;
+    }
+    countProbe(hashHits);
+    entry = slot;
+    return true;
+}
+
+void writeHashEntry(int score, Move move, int depth, int flag) {
+    fillEntry(slotOfCurrentPosition(), score, move, depth, flag);
+}
+
+void lineFromTable(MoveList& list, int& score) {
+    list.clear();
+    score = 0;
+    uint64_t visited[MAX_TABLE_LINE + 1];
+    int visitedCount = 0;
+    visited[visitedCount++] = board.signature;
+    int depthFloor = 0;
+    MoveList candidates;
+    for (;;) {
+        const HashEntry& entry = slotOfCurrentPosition();
+        if (entry.signature != board.signature || entry.move() == 0)
+            break;
+        score = entry.score;
+        if (list.size() > MAX_TABLE_LINE - 1 || entry.flag() != EXACT || entry.depth < depthFloor)
+            break;
+        // The signature leaves out castling rights and en passant, so the stored move may be
+        // one that this position does not allow.
+        int index = findLegalMove(candidates, entry.move());
+        if (index < 0)
+            break;
+        int nextFloor = entry.depth - 4;
+        list.push(candidates[index]);
+        makeMove(list, list.size() - 1);
+        bool repeated = false;
+        for (int i = 0; i < visitedCount; ++i)
+            repeated = repeated || visited[i] == board.signature;
+        if (repeated)
+            break;
+        visited[visitedCount++] = board.signature;
+        depthFloor = nextFloor;
+    }
+    for (int i = list.size() - 1; i >= 0; --i) {
+        unmakeMove(list, i);
+        score = -score;
+    }
+    score = -score;
+}
+
+void printHashStatistics() {
+    int used = 0;
+    for (int i = 0; i < hashEntries; ++i)
+        used += hashTable[i].signature != 0;
+    std::cout << '\n' << "Hash table statistics:" << '\n' << "=====================" << '\n';
+    std::cout << "main transposition table = "
+              << static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / 1048576 << "MB," << '\n';
+    std::cout << "(" << hashEntries << " records, " << HASH_ENTRY_SIZE << " bytes/record)" << '\n';
+    std::cout << "main table full:       " << std::fixed << 100.0 * used / hashEntries << "%, "
+              << used << " records" << '\n';
+    if (hashHits + hashMisses > 0) {
+        double probes = static_cast<double>(hashHits) + hashMisses;
+        printPercentLine("main table hits:       ", 100.0 * hashHits / probes);
+        printPercentLine("main table misses:     ", 100.0 * hashMisses / probes);
+    } else {
+        std::cout << "main table hits:        -----" << '\n';
+        std::cout << "main table misses:      -----" << '\n';
+    }
+    if (hashCollisions + hashOtherStores > 0) {
+        double stores = static_cast<double>(hashCollisions) + hashOtherStores;
+        printPercentLine("main table collisions: ", 100.0 * hashCollisions / stores);
+    } else {
+        std::cout << "main table collisions:  -----" << '\n';
+    }
+    std::cout << '\n';
+    hashHits = hashMisses = hashCollisions = 0;
+}

@@ -10,13 +10,35 @@ constexpr int EXACT = 1;
 constexpr int ALPHA = 2;
 constexpr int BETA = 3;
 
+// One slot per position (no buckets, no aging). The move and the bound type share the word at
+// offset 12: the move is its low 24 bits, the flag its top byte. A zero signature marks an
+// empty slot. Replacement (storeHash): another position is always overwritten; the same
+// position only by a deeper result, or at equal depth by another bound type, or by a better
+// score for the side to move with the same bound type.
+struct HashEntry {
+    uint64_t signature;
+    int16_t score;
+    int16_t depth;
+    uint32_t moveAndFlag;
+
+    constexpr uint32_t move() const { return moveAndFlag & 0xFFFFFF; }
+    constexpr int flag() const { return static_cast<int>(moveAndFlag >> 24); }
+};
+static_assert(sizeof(HashEntry) == HASH_ENTRY_SIZE, "a table entry is 16 bytes");
+
 // Allocates hashEntries cleared entries (releasing any old table); false when it cannot.
+// The statistics counters are set to 0.
 bool allocateHashTable();
+// Empties every entry and sets the four counters to 0.
 void clearHash();
+// Stores for the board's signature and side to move by the replacement rule.
 void storeHash(int score, Move move, int depth, int flag);
 // Copies the current position's entry into entry; false when its slot holds another position.
-struct HashEntry;
 bool probeHash(HashEntry& entry);
+// Overwrites the current position's slot without the replacement rule (the root's line).
+void writeHashEntry(int score, Move move, int depth, int flag);
 // Empties list and fills it with the stored line of the current position; writes its score.
+// The line holds at most 64 moves, each legal in its position and stored as EXACT; it stops
+// after a move that returns to a position of the line.
 void lineFromTable(MoveList& list, int& score);
 void printHashStatistics();

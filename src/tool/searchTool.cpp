@@ -1,4 +1,81 @@
-// Placeholder until this part of the engine is written; replaced by its owner.
+// quon-tool search: a fixed-depth search of one position as a freshly started engine makes it,
+// with thinking lines in the xboard form, then the node count and the move found.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "commands/state.h"
+#include "eval/pawnHash.h"
+#include "notation/moveNotation.h"
+#include "search/iterate.h"
+#include "search/state.h"
+#include "search/transTable.h"
 #include "tool/tool.h"
 
-int searchCommand(int, char**) { return 1; }
+namespace {
+
+constexpr int PAWN_TABLE_ENTRIES = 100000;
+constexpr int MAX_HASH_MB = 512;
+
+int printSearchUsage() {
+    std::printf("usage: quon-tool search DEPTH [FEN] [--hash MB]\n");
+    return 1;
+}
+
+} // namespace
+
+int searchCommand(int argc, char** argv) {
+    if (argc < 1)
+        return printSearchUsage();
+    char* end = nullptr;
+    long depth = std::strtol(argv[0], &end, 10);
+    if (*end != '\0' || depth < 1 || depth > 64)
+        return printSearchUsage();
+    int hashMegabytes = 0;
+    std::vector<char*> fenWords;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--hash") == 0) {
+            if (i + 1 >= argc)
+                return printSearchUsage();
+            hashMegabytes = std::atoi(argv[++i]);
+            if (hashMegabytes < 1)
+                hashMegabytes = 1;
+            if (hashMegabytes > MAX_HASH_MB)
+                hashMegabytes = MAX_HASH_MB;
+        } else {
+            fenWords.push_back(argv[i]);
+        }
+    }
+
+    initialiseForTool();
+    if (hashMegabytes > 0)
+        hashEntries = static_cast<int>(static_cast<long long>(hashMegabytes) * 1048576 /
+                                       HASH_ENTRY_SIZE);
+    if (!allocatePawnTable(PAWN_TABLE_ENTRIES) || !allocateHashTable()) {
+        std::printf("Error: not enough memory for the hash tables\n");
+        return 1;
+    }
+    if (!fenWords.empty() &&
+        !setupToolPosition(static_cast<int>(fenWords.size()), fenWords.data()))
+        return 1;
+
+    // Nothing typed may cut a fixed-depth search short: the node count must be reproducible.
+    if (std::freopen("/dev/null", "r", stdin) == nullptr)
+        return 1;
+    maxDepth = static_cast<int>(depth);
+    searchTime = INT_MAX;
+    postMode = 1;
+    xboardThinking = 1;
+    MoveList line;
+    searchPosition(line, 0);
+    std::printf("nodes %d\n", nodeCount);
+    std::printf("bestmove ");
+    if (line.empty())
+        std::printf("(none)");
+    else
+        moveToCoordinate(line, 0);
+    std::printf("\n");
+    return 0;
+}

@@ -1,0 +1,180 @@
+#include "search/alphaBeta.h"
+
+#include "board/attack.h"
+#include "board/makeMove.h"
+#include "board/moveGen.h"
+#include "board/state.h"
+#include "commands/state.h"
+#include "search/iterate.h"
+#include "search/moveOrder.h"
+#include "search/quiesce.h"
+#include "search/state.h"
+#include "search/transTable.h"
+
+namespace {
+
+constexpr int STOP_TEST_INTERVAL = 32768;
+constexpr int NULL_MOVE_REDUCTION = 12;
+// More piece units than a lone queen: zugzwang is then rare enough for the null move.
+constexpr int NULL_MOVE_MIN_UNITS = 9;
+
+const BitBoard& kingOf(int side) {
+    return side == WHITE_SIDE ? board.whiteKing : board.blackKing;
+}
+
+void copyLine(MoveList& line, Move first, const MoveList& rest) {
+    line.clear();
+    line.push(first);
+    for (int i = 0; i < rest.size(); ++i)
+        line.push(rest[i]);
+}
+
+} // namespace
+
+void countNode() {
+    unsigned before = static_cast<unsigned>(nodeCount);
+    nodeCount = static_cast<int>(before + 1u);
+    if (before % STOP_TEST_INTERVAL == 0)
+        testSearchStop();
+}
+
+bool isDrawByRule() {
+    repetitionCount = 0;
+    reversibleCount = 0;
+    uint64_t current = board.signature;
+    int index = plyCount - 1;
+    // A capture or pawn move makes every earlier position unreachable, so the scan stops at
+    // the last irreversible move (whose resulting position still counts).
+    while (index >= 0 && reversibleHistory[index] == 1) {
+        ++reversibleCount;
+        if (signatureHistory[index] == current)
+            ++repetitionCount;
+        --index;
+    }
+    if (index >= 0 && signatureHistory[index] == current)
+        ++repetitionCount;
+    return repetitionCount > 2 || reversibleCount > 100;
+}
+
+int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line) {
+    countNode();
+
+    if (isDrawByRule()) {
+        storeHash(DRAW_SCORE, Move{0}, depth, EXACT);
+        return DRAW_SCORE;
+    }
+
+    Move hashMove{0};
+    HashEntry entry;
+    if (probeHash(entry)) {
+        if (depth <= entry.depth) {
+            int flag = entry.flag();
+            if (flag == EXACT && entry.move() != 0) {
+                line.clear();
+                line.push(Move{entry.move()});
+                return entry.score;
+            }
+            if (flag == ALPHA && entry.score <= alpha)
+                return alpha;
+            if (flag == BETA && entry.score >= beta)
+                return beta;
+        }
+        hashMove = Move{entry.move()};
+    }
+
+    if (depth < 1) {
+        followPv = 0;
+        line.clear();
+        int score = quiesce(side, ply, depth, alpha, beta);
+        if (moveNow)
+            return 0;
+        storeHash(score, Move{0}, depth, EXACT);
+        return score;
+    }
+
+    // Storage is per ply; no legal path reaches the end, but a runaway line must not either.
+    if (ply >= MAX_PLY - 1)
+        return quiesce(side, ply, 0, alpha, beta);
+
+    MoveList& childLine = plyLines[ply];
+    int them = side ^ 1;
+
+    if (nullMoveMade) {
+        nullMoveMade = 0;
+    } else {
+        int units = side == WHITE_SIDE ? board.whitePieceUnits : board.blackPieceUnits;
+        if (units > NULL_MOVE_MIN_UNITS && !followPv && !isAttacked(them, kingOf(side))) {
+            board.signature ^= sideKey;
+            nullMoveMade = 1;
+            board.sideToMove ^= 1;
+            childLine.clear();
+            int score = -alphaBeta(them, ply + 1, depth - NULL_MOVE_REDUCTION, -beta, -beta + 1,
+                                   childLine);
+            board.sideToMove ^= 1;
+            board.signature ^= sideKey;
+            if (moveNow)
+                return 0;
+            if (score >= beta) {
+                storeHash(score, Move{0}, depth, BETA);
+                return beta;
+            }
+        }
+    }
+
+    MoveList& moves = plyMoves[ply];
+    BitBoard own = side == WHITE_SIDE ? board.whitePieces : board.blackPieces;
+    MoveGenerator(side, ~own, moves);
+    orderMoves(ply, moves, hashMove);
+
+    Move bestMove{0};
+    int flag = ALPHA;
+    bool legalSeen = false;
+    bool alphaRaised = false;
+    bool mayExtend = ply <= 2 * iterationDepth;
+    for (int i = 0; i < moves.size(); ++i) {
+        makeMove(moves, i);
+        if (isAttacked(them, kingOf(side))) {
+            unmakeMove(moves, i);
+            continue;
+        }
+        int extension = mayExtend && isAttacked(side, kingOf(them)) ? 1 : 0;
+        int childDepth = depth - 4 + extension;
+        int score;
+        childLine.clear();
+        if (!alphaRaised) {
+            score = -alphaBeta(them, ply + 1, childDepth, -beta, -alpha, childLine);
+        } else {
+            score = -alphaBeta(them, ply + 1, childDepth, -alpha - 1, -alpha, childLine);
+            if (score > alpha && score < beta) {
+                childLine.clear();
+                score = -alphaBeta(them, ply + 1, childDepth, -beta, -alpha, childLine);
+            }
+        }
+        unmakeMove(moves, i);
+        if (moveNow)
+            return 0;
+        legalSeen = true;
+        if (score > alpha) {
+            Move move = moves[i];
+            if (score >= beta) {
+                if (isQuietMove(move))
+                    recordCutoff(move, ply, depth);
+                storeHash(score, move, depth, BETA);
+                return beta;
+            }
+            bestMove = move;
+            copyLine(line, move, childLine);
+            alpha = score;
+            flag = EXACT;
+            alphaRaised = true;
+        }
+    }
+
+    if (!legalSeen) {
+        int score = isAttacked(them, kingOf(side)) ? ply - MATE_SCORE : 0;
+        storeHash(score, Move{0}, depth, EXACT);
+        return score;
+    }
+    storeHash(alpha, bestMove, depth, flag);
+    return alpha;
+}

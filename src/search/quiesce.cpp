@@ -1,0 +1,89 @@
+#include "search/quiesce.h"
+
+#include "board/attack.h"
+#include "board/makeMove.h"
+#include "board/moveGen.h"
+#include "board/state.h"
+#include "commands/state.h"
+#include "eval/evaluate.h"
+#include "search/alphaBeta.h"
+#include "search/moveOrder.h"
+#include "search/state.h"
+#include "search/transTable.h"
+
+namespace {
+
+// Appends the promotions of side's pawns on their seventh rank, lowest pawn first, each target
+// square in square order, four pieces per square from queen down to knight. The generator's
+// captures already hold the capturing promotions; these come a second time on purpose.
+void appendPromotions(int side, MoveList& list) {
+    BitBoard empty = ~board.occupiedSquares000;
+    int colour = side == WHITE_SIDE ? WHITE : BLACK;
+    BitBoard pawns = side == WHITE_SIDE ? board.whitePawns & rankMask[7]
+                                        : board.blackPawns & rankMask[2];
+    BitBoard enemies = side == WHITE_SIDE ? board.blackPieces : board.whitePieces;
+    const int promotions[4] = {QUEEN, ROOK, BISHOP, KNIGHT};
+    while (pawns) {
+        int from = firstOne(pawns);
+        pawns ^= squareBit[from];
+        BitBoard targets = side == WHITE_SIDE
+                               ? (WHITE_PAWN_ATTACKS[from] & enemies) | (WHITE_PAWN_MOVES[from] & empty)
+                               : (BLACK_PAWN_ATTACKS[from] & enemies) | (BLACK_PAWN_MOVES[from] & empty);
+        while (targets) {
+            int to = firstOne(targets);
+            targets ^= squareBit[to];
+            for (int piece : promotions)
+                list.push(makeMoveValue(from, to, PAWN | colour, board.squares[to], piece | colour));
+        }
+    }
+}
+
+} // namespace
+
+int quiesce(int side, int ply, int depth, int alpha, int beta) {
+    countNode();
+
+    int standPat = evaluate();
+    if (standPat > alpha) {
+        alpha = standPat;
+        if (standPat >= beta) {
+            storeHash(standPat, Move{0}, depth, BETA);
+            return beta;
+        }
+    }
+    // Storage is per ply; captures run out long before, but a runaway line must not overrun.
+    if (ply >= MAX_PLY - 1)
+        return alpha;
+
+    MoveList& moves = plyMoves[ply];
+    int them = side ^ 1;
+    MoveGenerator(side, side == WHITE_SIDE ? board.blackPieces : board.whitePieces, moves);
+    appendPromotions(side, moves);
+    orderCaptures(moves);
+
+    const BitBoard& ownKing = side == WHITE_SIDE ? board.whiteKing : board.blackKing;
+    Move bestMove{0};
+    int flag = ALPHA;
+    for (int i = 0; i < moves.size(); ++i) {
+        makeMove(moves, i);
+        if (isAttacked(them, ownKing)) {
+            unmakeMove(moves, i);
+            continue;
+        }
+        int score = -quiesce(them, ply + 1, depth - 4, -beta, -alpha);
+        unmakeMove(moves, i);
+        if (moveNow)
+            return 0;
+        if (score > alpha) {
+            if (score >= beta) {
+                storeHash(score, moves[i], depth, BETA);
+                return beta;
+            }
+            alpha = score;
+            bestMove = moves[i];
+            flag = EXACT;
+        }
+    }
+    storeHash(alpha, bestMove, depth, flag);
+    return alpha;
+}
