@@ -121,5 +121,15 @@ extern uint64_t pieceSquareKey[64][16];
 extern int PIECE_VALUE[16];
 extern int PIECE_UNITS[16];
 extern int PIECE_SIDE[16];
+// The bitboard in board that holds the men of a code (nullptr for the unused codes).
+extern BitBoard* PIECE_BITBOARD[16];
+// All ones for the codes that enter pawnSignature (pawns and kings), else 0.
+extern uint64_t PAWN_SIGNATURE_MASK[16];
 // The twelve codes in the fixed walking order: white P N B R Q K, then black P N B R Q K.
 extern const int PIECE_LIST[12];
+
+// The random stream (see randomNext): the last RANDOM_RING values of the additive sequence and
+// the number of sequence values produced so far (0 until the stream is first started).
+constexpr int RANDOM_RING = 34;
+extern uint32_t randomRing[RANDOM_RING];
+extern int randomIndex;

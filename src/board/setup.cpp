@@ -1,0 +1,243 @@
+// Positions that do not arise by makeMove: the initial position, FEN text and raw squares.
+#include "board/setup.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "board/state.h"
+#include "commands/state.h"
+#include "eval/evaluate.h"
+#include "search/moveOrder.h"
+
+namespace {
+
+// Room for the per-ply history of an ordinary game and its search before anything grows.
+constexpr int HISTORY_RESERVE = 1024;
+
+const int INITIAL_SQUARES[64] = {
+    WHITE_ROOK, WHITE_KNIGHT, WHITE_BISHOP, WHITE_QUEEN, WHITE_KING, WHITE_BISHOP, WHITE_KNIGHT,
+    WHITE_ROOK, WHITE_PAWN,   WHITE_PAWN,   WHITE_PAWN,   WHITE_PAWN,  WHITE_PAWN, WHITE_PAWN,
+    WHITE_PAWN, WHITE_PAWN,   0,            0,            0,           0,          0,
+    0,          0,            0,            0,            0,           0,          0,
+    0,          0,            0,            0,            0,           0,          0,
+    0,          0,            0,            0,            0,           0,          0,
+    0,          0,            0,            0,            0,           0,          BLACK_PAWN,
+    BLACK_PAWN, BLACK_PAWN,   BLACK_PAWN,   BLACK_PAWN,   BLACK_PAWN,  BLACK_PAWN, BLACK_PAWN,
+    BLACK_ROOK, BLACK_KNIGHT, BLACK_BISHOP, BLACK_QUEEN,  BLACK_KING,  BLACK_BISHOP,
+    BLACK_KNIGHT, BLACK_ROOK};
+
+// Piece code of a FEN letter, EMPTY for anything else.
+int codeOfLetter(char letter) {
+    switch (letter) {
+    case 'P': return WHITE_PAWN;
+    case 'N': return WHITE_KNIGHT;
+    case 'B': return WHITE_BISHOP;
+    case 'R': return WHITE_ROOK;
+    case 'Q': return WHITE_QUEEN;
+    case 'K': return WHITE_KING;
+    case 'p': return BLACK_PAWN;
+    case 'n': return BLACK_KNIGHT;
+    case 'b': return BLACK_BISHOP;
+    case 'r': return BLACK_ROOK;
+    case 'q': return BLACK_QUEEN;
+    case 'k': return BLACK_KING;
+    default: return EMPTY;
+    }
+}
+
+// Reads a FEN placement into codes; false for text outside the FEN alphabet, a rank of more
+// or fewer than 8 squares, more than 8 ranks or fewer than 64 squares. Text after the 64th
+// square is not read.
+bool readPlacement(const char* placement, int codes[64]) {
+    for (int sq = 0; sq < 64; ++sq)
+        codes[sq] = EMPTY;
+    int file = 1, rank = 8, described = 0;
+    for (const char* p = placement; described < 64; ++p) {
+        char c = *p;
+        if (c == '/') {
+            if (file != 9 || rank == 1)
+                return false;
+            --rank;
+            file = 1;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+            described += c - '0';
+            if (file > 9)
+                return false;
+        } else if (codeOfLetter(c) != EMPTY) {
+            if (file > 8)
+                return false;
+            codes[squareOf[file][rank]] = codeOfLetter(c);
+            ++file;
+            ++described;
+        } else {
+            return false; // includes the end of the text before the 64th square
+        }
+    }
+    return true;
+}
+
+int readCastlingField(const char* castling) {
+    if (castling == nullptr)
+        return 0;
+    int denied = DENY_WHITE_KING_SIDE | DENY_WHITE_QUEEN_SIDE | DENY_BLACK_KING_SIDE |
+                 DENY_BLACK_QUEEN_SIDE;
+    for (const char* p = castling; *p != '\0' && !std::isspace(static_cast<unsigned char>(*p));
+         ++p) {
+        switch (*p) {
+        case 'K': denied &= ~DENY_WHITE_KING_SIDE; break;
+        case 'Q': denied &= ~DENY_WHITE_QUEEN_SIDE; break;
+        case 'k': denied &= ~DENY_BLACK_KING_SIDE; break;
+        case 'q': denied &= ~DENY_BLACK_QUEEN_SIDE; break;
+        default: break; // "-" and letters of other notations grant nothing
+        }
+    }
+    return denied;
+}
+
+// A square "a1".."h8" grants that landing square; "-" or anything unreadable grants none.
+int readEnPassantField(const char* enPassant) {
+    if (enPassant == nullptr)
+        return EN_PASSANT_ANY;
+    char file = enPassant[0];
+    char rank = file == '\0' ? '\0' : enPassant[1];
+    if (file < 'a' || file > 'h' || rank < '1' || rank > '8')
+        return EN_PASSANT_NONE;
+    return squareOf[file - 'a' + 1][rank - '0'];
+}
+
+} // namespace
+
+void setupFromSquares(const int* codes) {
+    if (codes != board.squares)
+        std::memmove(board.squares, codes, sizeof board.squares);
+    BitBoard* const men[12] = {&board.whitePawns,   &board.whiteKnights, &board.whiteBishops,
+                               &board.whiteRooks,   &board.whiteQueens,  &board.whiteKing,
+                               &board.blackPawns,   &board.blackKnights, &board.blackBishops,
+                               &board.blackRooks,   &board.blackQueens,  &board.blackKing};
+    for (BitBoard* bits : men)
+        *bits = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        int code = board.squares[sq];
+        if (code > EMPTY && code < 16 && PIECE_BITBOARD[code] != nullptr)
+            *PIECE_BITBOARD[code] |= squareBit[sq];
+        else
+            board.squares[sq] = EMPTY; // codes outside the twelve men are no men
+    }
+    board.whitePieces = board.whitePawns | board.whiteKnights | board.whiteBishops |
+                        board.whiteRooks | board.whiteQueens | board.whiteKing;
+    board.blackPieces = board.blackPawns | board.blackKnights | board.blackBishops |
+                        board.blackRooks | board.blackQueens | board.blackKing;
+    board.occupiedSquares000 = board.whitePieces | board.blackPieces;
+    board.occupiedSquares045 = board.occupiedSquares090 = board.occupiedSquares315 = 0;
+    for (BitBoard rest = board.occupiedSquares000; rest; rest &= rest - 1) {
+        int sq = firstOne(rest);
+        board.occupiedSquares045 |= rotatedBit045[sq];
+        board.occupiedSquares090 |= rotatedBit090[sq];
+        board.occupiedSquares315 |= rotatedBit315[sq];
+    }
+
+    board.signature = board.pawnSignature = 0;
+    board.whiteSquareScore = board.blackSquareScore = 0;
+    for (int code = 0; code < 16; ++code)
+        board.pieceCount[code] = 0;
+    for (int code : PIECE_LIST) {
+        BitBoard bits = *PIECE_BITBOARD[code];
+        board.pieceCount[code] = bitCnt(bits);
+        for (; bits; bits &= bits - 1) {
+            int sq = firstOne(bits);
+            board.signature ^= pieceSquareKey[sq][code];
+            board.pawnSignature ^= pieceSquareKey[sq][code] & PAWN_SIGNATURE_MASK[code];
+            if (code & BLACK)
+                board.blackSquareScore += PIECE_SQUARE_VALUE[code][sq];
+            else
+                board.whiteSquareScore += PIECE_SQUARE_VALUE[code][sq];
+        }
+    }
+    if (board.sideToMove == BLACK_SIDE)
+        board.signature ^= sideKey;
+
+    board.whiteKingSquare = firstOne(board.whiteKing);
+    board.blackKingSquare = firstOne(board.blackKing);
+    const int* n = board.pieceCount;
+    board.whiteMinors = n[WHITE_KNIGHT] + n[WHITE_BISHOP];
+    board.blackMinors = n[BLACK_KNIGHT] + n[BLACK_BISHOP];
+    board.whiteMajors = n[WHITE_ROOK] + 2 * n[WHITE_QUEEN];
+    board.blackMajors = n[BLACK_ROOK] + 2 * n[BLACK_QUEEN];
+    board.whitePieceUnits = 3 * board.whiteMinors + 5 * n[WHITE_ROOK] + 9 * n[WHITE_QUEEN];
+    board.blackPieceUnits = 3 * board.blackMinors + 5 * n[BLACK_ROOK] + 9 * n[BLACK_QUEEN];
+    board.whiteTotalUnits = board.whitePieceUnits + n[WHITE_PAWN];
+    board.blackTotalUnits = board.blackPieceUnits + n[BLACK_PAWN];
+    board.whiteMaterial = 100 * n[WHITE_PAWN] + 300 * board.whiteMinors +
+                          500 * n[WHITE_ROOK] + 900 * n[WHITE_QUEEN];
+    board.blackMaterial = 100 * n[BLACK_PAWN] + 300 * board.blackMinors +
+                          500 * n[BLACK_ROOK] + 900 * n[BLACK_QUEEN];
+    board.whiteCastled = board.squares[4] == WHITE_KING ? 0 : 1;
+    board.blackCastled = board.squares[60] == BLACK_KING ? 0 : 1;
+}
+
+void setInitialPosition() {
+    std::memcpy(board.squares, INITIAL_SQUARES, sizeof board.squares);
+    board.sideToMove = WHITE_SIDE;
+    board.boardRotated = 0;
+    castlingDenied = 0;
+    setupEnPassantSquare = EN_PASSANT_ANY;
+    setupFromSquares(board.squares);
+}
+
+void newGame() {
+    setInitialPosition();
+    board.sideToMove = WHITE_SIDE;
+    lastScore = 0;
+    clearGameHistory();
+    clearMoveOrdering();
+    castlingDenied = 0;
+    setupEnPassantSquare = EN_PASSANT_ANY;
+}
+
+bool setupFromFen(const char* placement, const char* side, const char* castling,
+                  const char* enPassant) {
+    int codes[64];
+    if (placement == nullptr || !readPlacement(placement, codes))
+        return false;
+    std::memcpy(board.squares, codes, sizeof board.squares);
+    board.sideToMove = (side != nullptr && side[0] == 'b') ? BLACK_SIDE : WHITE_SIDE;
+    castlingDenied = readCastlingField(castling);
+    setupEnPassantSquare = readEnPassantField(enPassant);
+    setupFromSquares(board.squares);
+    return true;
+}
+
+bool setupFromFenRecord(const char* record) {
+    if (record == nullptr)
+        return false;
+    std::string fields[4];
+    int count = 0;
+    const char* p = record;
+    while (count < 4) {
+        while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        if (*p == '\0')
+            break;
+        const char* start = p;
+        while (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        fields[count++].assign(start, p);
+    }
+    if (count == 0)
+        return false;
+    return setupFromFen(fields[0].c_str(), fields[1].c_str(),
+                        count > 2 ? fields[2].c_str() : nullptr,
+                        count > 3 ? fields[3].c_str() : nullptr);
+}
+
+void clearGameHistory() {
+    gameHistory.clear();
+    gameHistory.reserve(HISTORY_RESERVE);
+    plyCount = 0;
+    if (signatureHistory.size() < HISTORY_RESERVE) {
+        signatureHistory.resize(HISTORY_RESERVE);
+        reversibleHistory.resize(HISTORY_RESERVE);
+    }
+}

@@ -1,0 +1,37 @@
+// Start-up of quon-tool and the position its commands work on.
+#include "tool/tool.h"
+
+#include <cstdio>
+#include <string>
+
+#include "board/setup.h"
+#include "board/tables.h"
+#include "eval/evaluate.h"
+
+void initialiseForTool() {
+    initGeometryTables();
+    // The piece-square tables enter the running square scores from the first set-up on.
+    initPieceSquareTables();
+    initHashKeys();
+    initAttackTables();
+    initEvalTables();
+    initPieceAttributes();
+    newGame();
+}
+
+bool setupToolPosition(int argc, char** argv) {
+    if (argc <= 0)
+        return true;
+    std::string record;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0)
+            record += ' ';
+        record += argv[i];
+    }
+    clearGameHistory();
+    if (!setupFromFenRecord(record.c_str())) {
+        std::printf("Error: not a FEN position: %s\n", record.c_str());
+        return false;
+    }
+    return true;
+}
