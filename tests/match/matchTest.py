@@ -1,0 +1,575 @@
+#!/usr/bin/env python3
+"""Full games between quon and real xboard engines, every move checked by a referee.
+
+Usage: matchTest.py QUON_BINARY [GAME_NUMBER ...]
+
+The script is the graphical interface: it starts quon and an opponent (fairymax, phalanx, sjeng
+from Debian's packages), keeps both clocks, sends "time"/"otim" before every move as xboard does,
+and passes the moves between them. The referee is Debian's stockfish, spoken to in UCI:
+"position fen ... moves ..." and "go perft 1" list the legal moves of each position, "d" tells
+whether the side to move is in check. The referee also ends each game (mate, stalemate,
+threefold repetition, fifty moves, dead material, or a ply limit).
+
+Fails when quon plays an illegal move, moves after its flag has fallen, crashes, stalls, answers
+a move with an error, or prints a result line the referee does not agree with (or fails to
+announce a mate or stalemate). Prints the score and quon's largest overrun of the time it
+allots itself for a move (recomputed here from the clocks it was sent).
+
+Exit status 77 (skipped) when an engine is missing, except under CI, where that is a failure.
+"""
+import os
+import queue
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+OPENING = ["e2e4", "e7e5", "g1f3", "b8c6"]
+# Partial castling rights: each side keeps one wing only.
+FEN_KING_AND_QUEEN_WINGS = "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R w Kq - 0 1"
+FEN_QUEEN_AND_KING_WINGS = "r3k2r/ppp2ppp/2nqbn2/3pp3/3PP3/2NQBN2/PPP2PPP/R3K2R b Qk - 0 1"
+
+# (opponent, quon's colour, time control, start FEN or None, opening moves)
+# Time controls: (moves per control, base seconds, increment seconds, "level" arguments).
+CLASSICAL = (40, 10.0, 0.0, "40 0:10 0")
+INCREMENT = (0, 2.0, 0.1, "0 0:02 0.1")
+GAMES = [
+    ("fairymax", "white", CLASSICAL, None, OPENING),
+    ("fairymax", "black", CLASSICAL, None, OPENING),
+    ("phalanx", "white", INCREMENT, FEN_KING_AND_QUEEN_WINGS, []),
+    ("phalanx", "black", INCREMENT, FEN_KING_AND_QUEEN_WINGS, []),
+    ("sjeng", "white", INCREMENT, FEN_QUEEN_AND_KING_WINGS, []),
+    ("sjeng", "black", CLASSICAL, FEN_QUEEN_AND_KING_WINGS, []),
+]
+
+MAX_PLIES = 300           # a game still running then is adjudicated a draw
+STALL_GRACE = 5.0         # seconds past the flag before a silent engine counts as stalled
+ANNOUNCE_WAIT = 2.0       # seconds to wait for quon's result line once the game is over
+SEARCH_PATH = os.environ.get("PATH", "") + ":/usr/games"
+
+RESULT_LINE = re.compile(r"^(1-0|0-1|1/2-1/2) \{(.*)\}")
+MOVE_LINE = re.compile(r"^move ([a-h][1-8][a-h][1-8][qrbnQRBN]?)\s*$")
+PERFT_LINE = re.compile(r"^([a-h][1-8][a-h][1-8][qrbn]?): \d+$")
+
+
+class Failure(Exception):
+    pass
+
+
+class EngineGone(Exception):
+    pass
+
+
+class Engine:
+    """A child process spoken to line by line; a reader thread queues what it prints."""
+
+    def __init__(self, name, argv, cwd, env=None):
+        self.name = name
+        self.stderrPath = os.path.join(cwd, name + ".stderr")
+        self.stderr = open(self.stderrPath, "wb")
+        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=self.stderr, cwd=cwd, env=env, bufsize=0)
+        self.lines = queue.Queue()
+        self.transcript = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
+        self.lines.put(None)
+
+    def send(self, text):
+        self.transcript.append("> " + text)
+        try:
+            self.proc.stdin.write((text + "\n").encode())
+            self.proc.stdin.flush()
+        except (BrokenPipeError, OSError):
+            raise EngineGone(f"{self.name} closed its input")
+
+    def readLine(self, timeout):
+        """The next line, or None when nothing came in time; EngineGone at end of output."""
+        try:
+            line = self.lines.get(timeout=max(timeout, 0))
+        except queue.Empty:
+            return None
+        if line is None:
+            self.lines.put(None)
+            raise EngineGone(f"{self.name} ended (exit status {self.proc.poll()})")
+        self.transcript.append("< " + line)
+        return line
+
+    def waitFor(self, predicate, timeout):
+        deadline = time.monotonic() + timeout
+        while True:
+            line = self.readLine(deadline - time.monotonic())
+            if line is None:
+                return None
+            if predicate(line):
+                return line
+
+    def close(self):
+        try:
+            self.send("quit")
+        except EngineGone:
+            pass
+        try:
+            self.proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.stderr.close()
+        return self.proc.returncode
+
+    def tail(self, count=40):
+        return "\n".join(self.transcript[-count:])
+
+
+class Referee:
+    """Stockfish in UCI: legal moves, check and the FEN of a position."""
+
+    def __init__(self, path, cwd):
+        self.engine = Engine("stockfish", [path], cwd)
+        self.engine.send("uci")
+        if self.engine.waitFor(lambda line: line == "uciok", 10) is None:
+            raise Failure("the referee did not start")
+
+    def examine(self, startFen, moves):
+        """(legal moves, in check, FEN) of the position after moves."""
+        text = f"position fen {startFen}"
+        if moves:
+            text += " moves " + " ".join(moves)
+        self.engine.send(text)
+        self.engine.send("go perft 1")
+        legal = set()
+        while True:
+            line = self.engine.readLine(10)
+            if line is None:
+                raise Failure("the referee stalled")
+            match = PERFT_LINE.match(line)
+            if match:
+                legal.add(match.group(1))
+            if line.startswith("Nodes searched"):
+                break
+        # "d" is answered at once, so it is sent only after the count has ended.
+        self.engine.send("d")
+        fen = None
+        while True:
+            line = self.engine.readLine(10)
+            if line is None:
+                raise Failure("the referee stalled")
+            if line.startswith("Fen: "):
+                fen = line[5:].strip()
+            if line.startswith("Checkers:"):
+                return legal, line[len("Checkers:"):].strip() != "", fen
+
+    def close(self):
+        self.engine.close()
+
+
+def findProgram(name):
+    return shutil.which(name, path=SEARCH_PATH)
+
+
+def truncatingDivision(a, b):
+    quotient = abs(a) // abs(b)
+    return quotient if (a >= 0) == (b > 0) else -quotient
+
+
+def allottedTime(engineClock, opponentClock, increment, plies):
+    """The milliseconds quon allots itself for a move, from the clocks it was sent."""
+    total = engineClock - 1000
+    movesLeft = max(80 - plies // 2, 40)
+    if plies <= 3:
+        allotted = truncatingDivision(total, movesLeft)
+    elif total <= increment + opponentClock:
+        allotted = truncatingDivision(total, movesLeft) + increment
+    else:
+        share = 0.5 if total > 60000 else 0.2
+        allotted = int(truncatingDivision(total, movesLeft) + increment
+                       + share * (total - opponentClock - increment))
+    if plies <= 13:
+        allotted = min(allotted, 9000)
+    if plies <= 11:
+        allotted = min(allotted, 7000)
+    if plies <= 3:
+        allotted = min(allotted, 5000)
+    if increment != 0 and total < increment:
+        allotted = total
+    if allotted < 50:
+        allotted = 50
+        if plies <= 1:
+            allotted = 500
+    return allotted
+
+
+def pieceCounts(fen):
+    placement = fen.split()[0]
+    return {letter: placement.count(letter) for letter in "PNBRQKpnbrqk"}
+
+
+def isDeadDraw(fen):
+    """Bare kings, or a single minor piece beside them: no mate is possible."""
+    counts = pieceCounts(fen)
+    heavy = sum(counts[letter] for letter in "PRQprq")
+    minors = sum(counts[letter] for letter in "NBnb")
+    return heavy == 0 and minors <= 1
+
+
+class Game:
+    def __init__(self, number, spec, programs, scratch):
+        self.number = number
+        self.opponentName, self.quonColour, control, self.startFen, self.opening = spec
+        self.movesPerControl, self.base, self.increment, self.levelText = control
+        self.programs = programs
+        self.scratch = scratch
+        self.moves = []
+        self.fens = []
+        self.result = None
+        self.reason = None
+        self.largestOverrun = (None, 0)
+        self.smallestClock = None
+
+    # Setting up
+    def startQuon(self):
+        quon = Engine("quon", [self.programs["quon"]], self.scratch)
+        quon.send("xboard")
+        quon.send("protover 2")
+        feature = quon.waitFor(lambda line: line.startswith("feature "), 10)
+        if feature is None or not feature.endswith("done=1"):
+            raise Failure("quon sent no feature line")
+        for text in ["new", "force", "level " + self.levelText, "post", "hard",
+                     "name " + self.opponentName]:
+            quon.send(text)
+        if self.startFen:
+            quon.send("setboard " + self.startFen)
+        for move in self.opening:
+            quon.send(move)
+        quon.send("ping 1")
+        if quon.waitFor(lambda line: line == "pong 1", 10) is None:
+            raise Failure("quon did not answer ping")
+        return quon
+
+    def startOpponent(self):
+        env = dict(os.environ, HOME=self.scratch)
+        opponent = Engine(self.opponentName, [self.programs[self.opponentName]], self.scratch, env)
+        opponent.send("xboard")
+        opponent.send("protover 2")
+        features = []
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            line = opponent.readLine(deadline - time.monotonic())
+            if line is None:
+                break
+            if line.startswith("feature"):
+                features.append(line)
+                if "done=1" in line:
+                    break
+        # fairymax knows no setboard (its openings come as moves) and is never sent "computer".
+        for text in ["new", "force", "level " + self.levelText, "easy"]:
+            opponent.send(text)
+        if self.startFen:
+            opponent.send("setboard " + self.startFen)
+        for move in self.opening:
+            opponent.send(move)
+        if any("ping=1" in line for line in features):
+            opponent.send("ping 1")
+            if opponent.waitFor(lambda line: line == "pong 1", 10) is None:
+                raise Failure(f"{self.opponentName} did not answer ping")
+        return opponent
+
+    # The referee's view
+    def examine(self):
+        legal, inCheck, fen = self.referee.examine(self.fenAtStart, self.moves)
+        return legal, inCheck, fen
+
+    def repetitions(self, fen, fields):
+        key = fen.split()[:fields]
+        return sum(1 for earlier in self.fens if earlier.split()[:fields] == key)
+
+    def refereeEnd(self, legal, inCheck, fen):
+        """(result, reason) when the referee sees the game over, else None."""
+        whiteToMove = fen.split()[1] == "w"
+        if not legal:
+            if inCheck:
+                return ("0-1", "Black mates") if whiteToMove else ("1-0", "White mates")
+            return ("1/2-1/2", "Stalemate")
+        # Positions compare on the men and the side to move, as quon's signature does, so
+        # the referee never runs past a repetition that quon may already have claimed.
+        if self.repetitions(fen, 2) >= 3:
+            return ("1/2-1/2", "Draw by repetition")
+        if int(fen.split()[4]) >= 100:
+            return ("1/2-1/2", "Draw by the fifty-move rule")
+        if isDeadDraw(fen):
+            return ("1/2-1/2", "Insufficient material")
+        if len(self.moves) >= MAX_PLIES:
+            return ("1/2-1/2", "Adjudicated after the ply limit")
+        return None
+
+    def checkClaim(self, line, legal, inCheck, fen):
+        """A result line of quon's must describe the position it was printed in."""
+        match = RESULT_LINE.match(line)
+        score, text = match.group(1), match.group(2)
+        whiteToMove = fen.split()[1] == "w"
+        halfMoves = int(fen.split()[4])
+        # Quon's signature holds the men and the side to move, so its repetitions compare
+        # those two fields; and it counts the plies since the game's set-up.
+        claims = {
+            "White mates (Quon)": score == "1-0" and not whiteToMove and not legal and inCheck,
+            "Black mates (Quon)": score == "0-1" and whiteToMove and not legal and inCheck,
+            "Stalemate (Quon)": score == "1/2-1/2" and not legal and not inCheck,
+            "Draw by Repetition (Quon)": score == "1/2-1/2" and self.repetitions(fen, 2) >= 3,
+            "Draw by 50 Move Rule (Quon)": score == "1/2-1/2" and halfMoves >= 100,
+            "Insufficient material (Quon)": score == "1/2-1/2" and all(
+                count == 0 for letter, count in pieceCounts(fen).items() if letter not in "Kk"),
+        }
+        if not claims.get(text, False):
+            raise Failure(f"quon's result line '{line}' disagrees with the referee at {fen}")
+        self.quonClaims.append(text)
+
+    # Playing
+    def play(self):
+        self.fenAtStart = self.startFen or START_FEN
+        self.referee = Referee(self.programs["stockfish"], self.scratch)
+        self.quon = self.startQuon()
+        self.opponent = self.startOpponent()
+        self.quonClaims = []
+        engines = {self.quonColour: self.quon,
+                   ("black" if self.quonColour == "white" else "white"): self.opponent}
+        clock = {"white": self.base, "black": self.base}
+        movesMade = {"white": 0, "black": 0}
+        started = {id(self.quon): False, id(self.opponent): False}
+        pending = None
+        legal, inCheck, fen = self.examine()
+        self.fens.append(fen)
+        for move in self.opening:
+            if move not in legal:
+                raise Failure(f"opening move {move} is not legal")
+            self.moves.append(move)
+            legal, inCheck, fen = self.examine()
+            self.fens.append(fen)
+        try:
+            while True:
+                side = "white" if fen.split()[1] == "w" else "black"
+                other = "black" if side == "white" else "white"
+                engine = engines[side]
+                isQuon = engine is self.quon
+                sentClock = int(clock[side] * 100)
+                sentOther = int(clock[other] * 100)
+                engine.send(f"time {sentClock}")
+                engine.send(f"otim {sentOther}")
+                startTime = time.monotonic()
+                if pending:
+                    engine.send(pending)
+                if not started[id(engine)]:
+                    engine.send("go")
+                    started[id(engine)] = True
+                move = self.awaitMove(engine, clock[side], legal, inCheck, fen)
+                elapsed = time.monotonic() - startTime
+                if move is None:
+                    return
+                if isQuon:
+                    # Quon's history starts at the set-up, as self.moves does; it reads the
+                    # increment of "level" as a whole number of seconds.
+                    allotted = allottedTime(sentClock * 10, sentOther * 10,
+                                            int(self.increment) * 1000, len(self.moves))
+                    overrun = elapsed * 1000 - allotted
+                    if self.largestOverrun[0] is None or overrun > self.largestOverrun[1]:
+                        self.largestOverrun = (len(self.moves) + 1, overrun)
+                clock[side] -= elapsed
+                if clock[side] < 0:
+                    if isQuon:
+                        raise Failure(f"quon moved {move} after its flag fell "
+                                      f"({-clock[side]:.3f} s late)")
+                    self.finish("1-0" if side == "black" else "0-1",
+                                f"{self.opponentName} lost on time")
+                    return
+                if isQuon:
+                    left = clock[side]
+                    self.smallestClock = left if self.smallestClock is None else min(self.smallestClock, left)
+                movesMade[side] += 1
+                clock[side] += self.increment
+                if self.movesPerControl and movesMade[side] % self.movesPerControl == 0:
+                    clock[side] += self.base
+                if move not in legal:
+                    who = "quon" if isQuon else self.opponentName
+                    raise Failure(f"{who} played the illegal move {move} at {fen}")
+                self.moves.append(move)
+                pending = move
+                legal, inCheck, fen = self.examine()
+                self.fens.append(fen)
+                end = self.refereeEnd(legal, inCheck, fen)
+                if end:
+                    self.collectAnnouncement(isQuon, move, end, legal, inCheck, fen)
+                    self.finish(*end)
+                    return
+        except EngineGone as gone:
+            if self.quon.proc.poll() is not None or str(gone).startswith("quon "):
+                raise Failure(f"quon crashed: {gone}")
+            if str(gone).startswith("stockfish "):
+                raise Failure(f"the referee ended: {gone}")
+            self.finish("1-0" if self.quonColour == "white" else "0-1",
+                        f"{self.opponentName} ended: {gone}")
+
+    def awaitMove(self, engine, clockLeft, legal, inCheck, fen):
+        """The engine's move; None when the game ended without one (resignation, flag)."""
+        isQuon = engine is self.quon
+        deadline = time.monotonic() + clockLeft + STALL_GRACE
+        while True:
+            line = engine.readLine(deadline - time.monotonic())
+            if line is None:
+                if isQuon:
+                    raise Failure(f"quon stalled at {fen}")
+                self.finish(*self.winForQuon(f"{self.opponentName} stalled"))
+                return None
+            if isQuon:
+                if line.startswith(("Error", "Illegal", "tellusererror")):
+                    raise Failure(f"quon refused a move: '{line}' at {fen}")
+                if RESULT_LINE.match(line):
+                    self.checkClaim(line, legal, inCheck, fen)
+                if line == "resign":
+                    self.finish(*self.winForOpponent("quon resigned"))
+                    return None
+            else:
+                if line.startswith("Illegal move"):
+                    raise Failure(f"{self.opponentName} refused a move: '{line}' at {fen}")
+                if line == "resign" or line.startswith("tellics resign"):
+                    self.finish(*self.winForQuon(f"{self.opponentName} resigned"))
+                    return None
+                # An opponent that claims a result by its own rules moves no more.
+                claim = RESULT_LINE.match(line)
+                if claim:
+                    self.finish(claim.group(1), f"claimed by {self.opponentName}: {claim.group(2)}")
+                    return None
+            match = MOVE_LINE.match(line)
+            if match:
+                return match.group(1).lower()
+
+    def collectAnnouncement(self, quonMoved, move, end, legal, inCheck, fen):
+        """Quon must announce a mate or stalemate; any result line it prints must fit."""
+        if not quonMoved:
+            self.quon.send(move)
+        mustAnnounce = end[1] in ("White mates", "Black mates", "Stalemate")
+        announced = False
+        deadline = time.monotonic() + (ANNOUNCE_WAIT if mustAnnounce else 0.5)
+        while True:
+            line = self.quon.readLine(deadline - time.monotonic())
+            if line is None:
+                break
+            if RESULT_LINE.match(line):
+                self.checkClaim(line, legal, inCheck, fen)
+                announced = True
+                break
+            if line.startswith(("Error", "Illegal", "tellusererror")):
+                raise Failure(f"quon refused the last move: '{line}' at {fen}")
+            if MOVE_LINE.match(line) and mustAnnounce:
+                raise Failure(f"quon moved in a finished game at {fen}")
+        if mustAnnounce and not announced:
+            raise Failure(f"quon did not announce '{end[1]}' at {fen}")
+
+    def winForQuon(self, reason):
+        return ("1-0" if self.quonColour == "white" else "0-1", reason)
+
+    def winForOpponent(self, reason):
+        return ("0-1" if self.quonColour == "white" else "1-0", reason)
+
+    def finish(self, result, reason):
+        self.result, self.reason = result, reason
+
+    def quonPoints(self):
+        if self.result == "1/2-1/2":
+            return 0.5
+        won = (self.result == "1-0") == (self.quonColour == "white")
+        return 1.0 if won else 0.0
+
+    def close(self):
+        """Ends the engines the way an interface does; quon must leave cleanly."""
+        status = None
+        for engine in (getattr(self, "quon", None), getattr(self, "opponent", None)):
+            if engine is None:
+                continue
+            if engine is self.quon and self.result:
+                try:
+                    engine.send(f"result {self.result} {{{self.reason}}}")
+                except EngineGone:
+                    pass
+            code = engine.close()
+            if engine is self.quon:
+                status = code
+        if getattr(self, "referee", None):
+            self.referee.close()
+        return status
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    programs = {"quon": os.path.abspath(sys.argv[1])}
+    chosen = [int(arg) for arg in sys.argv[2:]] or list(range(1, len(GAMES) + 1))
+    needed = {"stockfish"} | {GAMES[number - 1][0] for number in chosen}
+    missing = []
+    for name in sorted(needed):
+        path = findProgram(name)
+        if path is None:
+            missing.append(name)
+        programs[name] = path
+    if missing:
+        print("not installed: " + ", ".join(missing))
+        return 1 if os.environ.get("CI") else 77
+
+    failures = 0
+    points = 0.0
+    largest = (None, None, 0)
+    for number in chosen:
+        spec = GAMES[number - 1]
+        control = spec[2]
+        label = (f"game {number}: quon ({spec[1]}) against {spec[0]}, "
+                 + (f"{control[0]} moves in {control[1]:g} s" if control[0]
+                    else f"{control[1]:g} s + {control[2]:g} s a move")
+                 + (f", from {spec[3]}" if spec[3] else ", opening " + " ".join(spec[4])))
+        with tempfile.TemporaryDirectory() as scratch:
+            game = Game(number, spec, programs, scratch)
+            try:
+                game.play()
+            except Failure as failure:
+                failures += 1
+                print(f"{label}\n  FAILED: {failure}")
+                quon = getattr(game, "quon", None)
+                if quon is not None:
+                    print("  quon's last lines:\n    " + quon.tail().replace("\n", "\n    "))
+                print("  moves: " + " ".join(game.moves))
+                game.close()
+                continue
+            status = game.close()
+            stderrText = open(os.path.join(scratch, "quon.stderr"), "rb").read()
+        if status != 0:
+            failures += 1
+            print(f"{label}\n  FAILED: quon ended with status {status}")
+            continue
+        if stderrText:
+            failures += 1
+            print(f"{label}\n  FAILED: quon wrote to standard error: {stderrText[:200]!r}")
+            continue
+        points += game.quonPoints()
+        ply, overrun = game.largestOverrun
+        if ply is not None and (largest[0] is None or overrun > largest[2]):
+            largest = (number, ply, overrun)
+        smallest = f"{game.smallestClock:.2f} s" if game.smallestClock is not None else "-"
+        claims = ", ".join(game.quonClaims) or "none"
+        print(f"{label}\n  {game.result} ({game.reason}) after {len(game.moves)} plies; "
+              f"quon's smallest clock {smallest}; quon announced: {claims}")
+    played = len(chosen) - failures
+    print(f"score: quon {points:g} of {played} complete games")
+    if largest[0] is not None:
+        print(f"largest overrun of the allotted time: {largest[2]:.0f} ms "
+              f"(game {largest[0]}, ply {largest[1]})")
+    print(f"{played} passed, {failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,6 @@
+# Full games against real xboard engines with a referee; they need Debian's stockfish, fairymax,
+# phalanx and sjeng, and skip (status 77) where those are missing outside CI.
+add_test(NAME match/games
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/match/matchTest.py
+        $<TARGET_FILE:quon>)
+set_tests_properties(match/games PROPERTIES LABELS match TIMEOUT 900 SKIP_RETURN_CODE 77)
