@@ -1,5 +1,41 @@
-// The opening book file: its state, opening and checking it, and writing a complete book.
+// The opening book file: opening and checking it, writing a complete book, and the
+// little-endian reads and writes that every book routine shares.
 #pragma once
 
-// Mode 0 opens the book for reading and checks it; mode 1 creates it for writing.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "board/moveList.h"
+
+struct BookMove {
+    Move move;         // low 24 bits of the move
+    int32_t frequency; // how often it was played, at least 1 in books this program writes
+    uint8_t reserved;  // written as 0, read and ignored
+};
+
+// One position of a book being built, with its moves in file order.
+struct BookPosition {
+    uint64_t signature;
+    std::vector<BookMove> move;
+};
+
+// Opening
+// Mode 0 opens fileName for reading, checks the header against the file and installs the
+// book's keys; mode 1 creates the file that writeBook puts in place of the book. Closes any
+// open book file first. Prints the book's lines and warnings.
 bool openBook(int mode);
+
+// Writing
+// Writes the complete book from positions (ascending signatures, moves in the wanted order)
+// beside the book and renames it over the book once complete; closes it. bookAvailable holds
+// the result of the open for writing. False when nothing was put in place.
+bool writeBook(const std::vector<BookPosition>& positions);
+
+// Little-endian fields
+bool readLe32(FILE* file, uint32_t& value);
+bool readLe64(FILE* file, uint64_t& value);
+void putLe32(unsigned char* bytes, uint32_t value);
+void putLe64(unsigned char* bytes, uint64_t value);
+uint32_t getLe32(const unsigned char* bytes);
+uint64_t getLe64(const unsigned char* bytes);

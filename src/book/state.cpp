@@ -1,5 +1,12 @@
-// Placeholder until this part of the engine is written; replaced by its owner.
+// Definitions of the opening book's globals.
 #include "book/state.h"
 
-BookState bookState = {nullptr, "book.bk", 5, 50, 0, 0, 0, 0, 0, 0, 0};
+// The book file, its name, the probe settings and the header of the open book.
+BookState bookState = {nullptr, "book.bk", 5, 50, 0, 0, 0, 0, 0, 0, 0, 0};
+// True while the book file is open on a checked book that probes may read.
 bool bookAvailable = false;
+// Games the PGN reader has started in its current file.
+int gamesFound = 0;
+// Sizes the hash tables had before releaseHashTables shrank them.
+int savedHashEntries = 0;
+int savedPawnKilobytes = 0;

@@ -1,10 +1,19 @@
-// The opening book's state: the open file, its name, the probe settings and the header fields.
+// The opening book's state: the open file, its name, the probe settings, the header fields,
+// and the table sizes remembered while book creation or pruning has shrunk them.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 constexpr int BOOK_NAME_SIZE = 80;  // 79 characters and the NUL
+
+// The file format's fixed numbers: magic, version, header size, and the move record size.
+constexpr int BOOK_MAGIC = 10101;
+constexpr int BOOK_VERSION = 1;
+constexpr int BOOK_HEADER_SIZE = 8232;
+constexpr int BOOK_MOVE_SIZE = 9;
+// The work file of creation (12-byte records) and pruning (17-byte records).
+constexpr const char* TMP_FILE_NAME = "~$quonx.tmp";
 
 struct BookState {
     FILE* file;                    // the open book file, or nullptr
@@ -18,9 +27,16 @@ struct BookState {
     int movesSize;
     int positionsOffset;
     int addressesOffset;
+    int fileEnd;                   // size in bytes of the checked open book
 };
 
 // The one book of the run.
 extern BookState bookState;
 // Result of the last open for reading (or the writer's open for writing).
 extern bool bookAvailable;
+// Entry count of the main transposition table and size in KB of the pawn table, remembered
+// by releaseHashTables for restoreHashTables.
+// Games started so far in the PGN file being read.
+extern int gamesFound;
+extern int savedHashEntries;
+extern int savedPawnKilobytes;

@@ -1,4 +1,46 @@
-// Placeholder until this part of the engine is written; replaced by its owner.
+// quon-tool makebook: builds a book from a PGN file with the creation routines of the book
+// menu, collecting every move of every game, without the menu's dialogue.
+#include <cstdio>
+#include <cstring>
+
+#include "book/bookCreate.h"
+#include "book/pgnReader.h"
+#include "book/state.h"
+#include "commands/console.h"
+#include "eval/pawnHash.h"
+#include "search/state.h"
 #include "tool/tool.h"
 
-int makebookCommand(int, char**) { return 1; }
+namespace {
+
+// Creation shrinks the tables and gives them back; a tool that never searches keeps them small.
+constexpr int TOOL_PAWN_ENTRIES = 100000;
+constexpr int TOOL_HASH_ENTRIES = 65536;
+
+} // namespace
+
+int makebookCommand(int argc, char** argv) {
+    if (argc != 2) {
+        std::printf("usage: quon-tool makebook PGN BOOK\n");
+        return 1;
+    }
+    if (std::strlen(argv[1]) >= sizeof bookState.fileName) {
+        std::printf("Error: book file name longer than %d characters\n",
+                    static_cast<int>(sizeof bookState.fileName) - 1);
+        return 1;
+    }
+    initialiseForTool();
+    allocatePawnTable(TOOL_PAWN_ENTRIES);
+    hashEntries = TOOL_HASH_ENTRIES;
+    allocateHashTableOrSmaller();
+    std::snprintf(bookState.fileName, sizeof bookState.fileName, "%s", argv[1]);
+    FILE* pgn = std::fopen(argv[0], "r");
+    if (pgn == nullptr) {
+        std::printf("error opening file: %s\n", argv[0]);
+        return 1;
+    }
+    if (!createBook(pgn, WHOLE_GAME, ALL_MOVES) || !bookAvailable)
+        return 1;
+    std::printf("%d games, %d positions\n", gamesFound, bookState.positions);
+    return 0;
+}
