@@ -1,0 +1,147 @@
+#include "commands/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "commands/console.h"
+#include "commands/state.h"
+#include "startup/state.h"
+
+namespace {
+
+struct RowCase {
+    const char* line;
+    int xboard;
+    const char* keyword;   // the row that must take the line; nullptr for the user's move
+    const char* arguments; // what its handler receives
+};
+
+const RowCase ROW_CASES[] = {
+    {"moves", 0, "moves", ""},
+    {"move e2e4", 0, "move", " e2e4"},
+    {"movee2e4", 0, "move", "e2e4"},
+    {"timeout 5", 0, "time", "out 5"},
+    {"time 5", 1, "time", " 5"},
+    {"d", 0, "d", ""},
+    {"d ", 0, nullptr, "d "},
+    {" d", 0, nullptr, " d"},
+    {"D", 0, nullptr, "D"},
+    {"dh", 1, "dh", ""},
+    {"depth 7", 0, "depth", " 7"},
+    {"depth 7", 1, nullptr, "depth 7"},
+    {"quit", 1, "exit", ""},
+    {"exit", 0, "exit", ""},
+    {"help", 0, "help", ""},
+    {"help", 1, nullptr, "help"},
+    {"xboard", 1, nullptr, "xboard"},
+    {"ping 7", 0, nullptr, "ping 7"},
+    {"ping 7", 1, "ping", " 7"},
+    {"?", 1, "?", ""},
+    {"?", 0, nullptr, "?"},
+    {"sdx", 1, "sd", "x"},
+    {"start", 1, "st", "art"},
+    {"st 5", 0, nullptr, "st 5"},
+    {"r", 0, "r", ""},
+    {"r", 1, nullptr, "r"},
+    {"resignthreshold -700", 1, "resignthreshold", " -700"},
+    {"result 1-0", 1, "result", " 1-0"},
+    {"resume", 1, "resume", ""},
+    {"hashsize 64", 0, "hashsize", " 64"},
+    {"hashsizes", 0, "hashsize", "s"},
+    {"bench x.fen", 1, "bench", " x.fen"},
+    {"readfen a.fen 3", 0, "readfen", " a.fen 3"},
+    {"setboard 8/8 w", 0, "setboard", " 8/8 w"},
+    {"setup", 0, "setup", ""},
+    {"setupx", 0, nullptr, "setupx"},
+    {"accepted ping", 1, "accepted", " ping"},
+    {"e2e4", 1, nullptr, "e2e4"},
+};
+
+} // namespace
+
+TEST(Dispatch, TableEndsWithTheRowThatTakesEveryLine) {
+    EXPECT_EQ(COMMAND_ROWS, 61);
+    EXPECT_EQ(COMMAND_TABLE[COMMAND_ROWS - 1].kind, ANY_LINE);
+    for (int k = 0; k + 1 < COMMAND_ROWS; ++k)
+        EXPECT_NE(COMMAND_TABLE[k].kind, ANY_LINE) << k;
+}
+
+TEST(Dispatch, FirstMatchingRowOfTheDialogueDecides) {
+    for (const RowCase& c : ROW_CASES) {
+        xboardMode = c.xboard;
+        const char* arguments = nullptr;
+        const CommandRow* row = findCommandRow(c.line, arguments);
+        ASSERT_NE(row, nullptr) << c.line;
+        if (c.keyword)
+            EXPECT_STREQ(row->keyword, c.keyword) << c.line << " xboard " << c.xboard;
+        else
+            EXPECT_EQ(row->kind, ANY_LINE) << c.line << " xboard " << c.xboard;
+        EXPECT_STREQ(arguments, c.arguments) << c.line;
+    }
+    xboardMode = 0;
+}
+
+TEST(Dispatch, EveryLineLeavesTheBufferEmpty) {
+    commandLength = 17;
+    EXPECT_EQ(executeCommand(""), 1);
+    EXPECT_EQ(commandLength, 0);
+    commandLength = 3;
+    EXPECT_EQ(executeCommand("easy"), 1);
+    EXPECT_EQ(commandLength, 0);
+    executeCommand("hard");
+}
+
+TEST(Dispatch, QuitAndExitEndTheProcessWithStatusZero) {
+    EXPECT_EXIT(executeCommand("quit"), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(executeCommand("exit"), testing::ExitedWithCode(0), "");
+}
+
+TEST(Dispatch, ErrorLineIsOneFlushedLine) {
+    testing::internal::CaptureStdout();
+    printErrorLine("Error: there is no opening book");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: there is no opening book\n");
+}
+
+struct IntegerCase {
+    const char* text;
+    bool read;
+    int value;
+};
+
+const IntegerCase INTEGER_CASES[] = {
+    {"5", true, 5},          {"  -12 rest", true, -12}, {"+7", true, 7},
+    {"\t42", true, 42},      {"007", true, 7},          {"", false, 0},
+    {"x5", false, 0},        {"-", false, 0},           {"- 5", false, 0},
+    {"out 5", false, 0},     {"99999999999", true, INT_MAX},
+    {"-99999999999", true, INT_MIN}, {"2147483647", true, INT_MAX},
+    {"-2147483648", true, INT_MIN},  {"999999999999999999999999999", true, INT_MAX},
+};
+
+TEST(Dispatch, IntegersAreReadLikeScanfButLimitedToTheirRange) {
+    for (const IntegerCase& c : INTEGER_CASES) {
+        int value = 12345;
+        EXPECT_EQ(readInteger(c.text, value), c.read) << c.text;
+        EXPECT_EQ(value, c.read ? c.value : 12345) << c.text;
+    }
+    const char* end = nullptr;
+    int value = 0;
+    const char* text = " 40 5 2";
+    ASSERT_TRUE(readInteger(text, value, &end));
+    EXPECT_STREQ(end, " 5 2");
+}
+
+TEST(Dispatch, WordsAreCutToTheirField) {
+    char word[6];
+    EXPECT_EQ(readWord("  e2e4 rest", word, sizeof word), 4);
+    EXPECT_STREQ(word, "e2e4");
+    EXPECT_EQ(readWord("abcdefghij", word, sizeof word), 5);
+    EXPECT_STREQ(word, "abcde");
+    EXPECT_EQ(readWord("   ", word, sizeof word), 0);
+    EXPECT_STREQ(word, "");
+    EXPECT_EQ(readWord("e2e4\r", word, sizeof word), 4);
+    EXPECT_STREQ(word, "e2e4");
+    EXPECT_EQ(readWord("\xe9t\xe9", word, sizeof word), 3);
+}
