@@ -28,23 +28,48 @@ constexpr int FILE_ATTACKS_CHOICE = 35;
 constexpr int DIAGA8H1_CHOICE = 36;
 
 const char* const BITMAP_NAMES[BITMAP_CHOICES] = {
-    "whiteKing",          "whiteQueens",        "whiteRooks",
-    "whiteBishops",       "whiteKnights",       "whitePawns",
-    "blackKing",          "blackQueens",        "blackRooks",
-    "blackBishops",       "blackKnights",       "blackPawns",
-    "whitePieces",        "blackPieces",        "occupiedSquares000",
-    "occupiedSquares090", "occupiedSquares315", "occupiedSquares045",
-    "PMASK_SW",           "PMASK_W",            "PMASK_NW",
-    "PMASK_N",            "PMASK_NE",           "PMASK_E",
-    "PMASK_SE",           "PMASK_S",            "KNIGHT_ATTACKS",
-    "KING_ATTACKS",       "WHITE_PAWN_ATTACKS", "WHITE_PAWN_MOVES",
-    "WHITE_PAWN_DOUBLE_MOVES", "BLACK_PAWN_ATTACKS", "BLACK_PAWN_MOVES",
-    "BLACK_PAWN_DOUBLE_MOVES", "RANK_ATTACKS",  "FILE_ATTACKS",
-    "DIAGA8H1_ATTACKS (45)", "DIAGA1H8_ATTACKS (315)",
+    "whiteKing",
+    "whiteQueens",
+    "whiteRooks",
+    "whiteBishops",
+    "whiteKnights",
+    "whitePawns",
+    "blackKing",
+    "blackQueens",
+    "blackRooks",
+    "blackBishops",
+    "blackKnights",
+    "blackPawns",
+    "whitePieces",
+    "blackPieces",
+    "occupiedSquares000",
+    "occupiedSquares090",
+    "occupiedSquares315",
+    "occupiedSquares045",
+    "PMASK_SW",
+    "PMASK_W",
+    "PMASK_NW",
+    "PMASK_N",
+    "PMASK_NE",
+    "PMASK_E",
+    "PMASK_SE",
+    "PMASK_S",
+    "KNIGHT_ATTACKS",
+    "KING_ATTACKS",
+    "WHITE_PAWN_ATTACKS",
+    "WHITE_PAWN_MOVES",
+    "WHITE_PAWN_DOUBLE_MOVES",
+    "BLACK_PAWN_ATTACKS",
+    "BLACK_PAWN_MOVES",
+    "BLACK_PAWN_DOUBLE_MOVES",
+    "RANK_ATTACKS",
+    "FILE_ATTACKS",
+    "DIAGA8H1_ATTACKS (45)",
+    "DIAGA1H8_ATTACKS (315)",
 };
 
 // The board's bitboards of choices 0 .. FIRST_TABLE_CHOICE - 1, in catalogue order.
-BitBoard BoardState::* const BOARD_BITMAPS[FIRST_TABLE_CHOICE] = {
+BitBoard BoardState::*const BOARD_BITMAPS[FIRST_TABLE_CHOICE] = {
     &BoardState::whiteKing,          &BoardState::whiteQueens,
     &BoardState::whiteRooks,         &BoardState::whiteBishops,
     &BoardState::whiteKnights,       &BoardState::whitePawns,
@@ -58,11 +83,21 @@ BitBoard BoardState::* const BOARD_BITMAPS[FIRST_TABLE_CHOICE] = {
 
 // The per-square tables of choices FIRST_TABLE_CHOICE .. FIRST_ATTACK_CHOICE - 1.
 const BitBoard* const SQUARE_TABLES[FIRST_ATTACK_CHOICE - FIRST_TABLE_CHOICE] = {
-    PMASK_SW,           PMASK_W,          PMASK_NW,
-    PMASK_N,            PMASK_NE,         PMASK_E,
-    PMASK_SE,           PMASK_S,          KNIGHT_ATTACKS,
-    KING_ATTACKS,       WHITE_PAWN_ATTACKS, WHITE_PAWN_MOVES,
-    WHITE_PAWN_DOUBLE_MOVES, BLACK_PAWN_ATTACKS, BLACK_PAWN_MOVES,
+    PMASK_SW,
+    PMASK_W,
+    PMASK_NW,
+    PMASK_N,
+    PMASK_NE,
+    PMASK_E,
+    PMASK_SE,
+    PMASK_S,
+    KNIGHT_ATTACKS,
+    KING_ATTACKS,
+    WHITE_PAWN_ATTACKS,
+    WHITE_PAWN_MOVES,
+    WHITE_PAWN_DOUBLE_MOVES,
+    BLACK_PAWN_ATTACKS,
+    BLACK_PAWN_MOVES,
     BLACK_PAWN_DOUBLE_MOVES,
 };
 
@@ -74,7 +109,9 @@ const char* const SQUARE_NUMBER_ROWS[8] = {
 };
 const char* const BORDER_LINE = "    +---+---+---+---+---+---+---+---+";
 
-char bitCharacter(BitBoard bitboard, int bit) { return (bitboard >> bit) & 1 ? '1' : '0'; }
+char bitCharacter(BitBoard bitboard, int bit) {
+    return (bitboard >> bit) & 1 ? '1' : '0';
+}
 
 // The rotated numbering puts one diagonal per line; line lengths rise to 8 and fall again.
 void printDiamond(BitBoard bitboard) {
@@ -127,8 +164,9 @@ void showAttackTable(int choice, int sq) {
     } else {
         const bool a8h1 = choice == DIAGA8H1_CHOICE;
         std::printf("\nsignificant numbers is %d, masked state: \n", diagonalLength(sq, a8h1) - 2);
-        displayBitBoard(a8h1 ? DIAGA8H1_ATTACKS[sq][(board.occupiedSquares045 >> shift045[sq]) & 63]
-                             : DIAGA1H8_ATTACKS[sq][(board.occupiedSquares315 >> shift315[sq]) & 63]);
+        displayBitBoard(
+            a8h1 ? DIAGA8H1_ATTACKS[sq][(board.occupiedSquares045 >> shift045[sq]) & 63]
+                 : DIAGA1H8_ATTACKS[sq][(board.occupiedSquares315 >> shift315[sq]) & 63]);
     }
 }
 
@@ -262,15 +300,23 @@ void hashLookup() {
     std::cout << "search depth = " << entry->depth << "\n";
     const std::ios_base::fmtflags flags = std::cout.flags();
     const std::streamsize precision = std::cout.precision();
-    std::cout << std::defaultfloat << std::setprecision(6) << "value        = "
-              << entry->score / 100.0 << "\n";
+    std::cout << std::defaultfloat << std::setprecision(6)
+              << "value        = " << entry->score / 100.0 << "\n";
     std::cout.flags(flags);
     std::cout.precision(precision);
     switch (entry->flag()) {
-    case EXACT: std::cout << "flag         = EXACT "; break;
-    case ALPHA: std::cout << "flag         = ALPHA "; break;
-    case BETA: std::cout << "flag         = BETA "; break;
-    default: std::cout << "flag unknown "; break;
+    case EXACT:
+        std::cout << "flag         = EXACT ";
+        break;
+    case ALPHA:
+        std::cout << "flag         = ALPHA ";
+        break;
+    case BETA:
+        std::cout << "flag         = BETA ";
+        break;
+    default:
+        std::cout << "flag unknown ";
+        break;
     }
     std::cout << "\n";
     std::cout.flush();

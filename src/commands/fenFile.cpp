@@ -28,7 +28,9 @@ constexpr int FIELD_SIZE = 16;
 constexpr int MESSAGE_SIZE = FILE_NAME_SIZE + 128;
 constexpr const char* ENGINE_VERSION = "Quon 1.3 RX";
 
-bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 int skipBlanks(FILE* stream) {
     int c = std::getc(stream);
@@ -40,7 +42,8 @@ int skipBlanks(FILE* stream) {
 // Digits after an optional sign, clamped so that a huge number never overflows.
 int clampedValue(long long magnitude, bool negative) {
     if (negative)
-        return magnitude > -static_cast<long long>(INT_MIN) ? INT_MIN : static_cast<int>(-magnitude);
+        return magnitude > -static_cast<long long>(INT_MIN) ? INT_MIN
+                                                            : static_cast<int>(-magnitude);
     return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
 }
 
