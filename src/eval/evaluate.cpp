@@ -450,8 +450,9 @@ int blackPieceTerms(int& near) {
     return score;
 }
 
-// Rewards the side whose mix of minor and major pieces is ahead, from White's view.
-int materialBalance() {
+} // namespace
+
+int materialBalanceTerm() {
     const int mW = board.whiteMinors, mB = board.blackMinors;
     const int MW = board.whiteMajors, MB = board.blackMajors;
     if (mW == mB && MW == MB) {
@@ -484,8 +485,6 @@ int materialBalance() {
     return 0;
 }
 
-} // namespace
-
 int evaluate() {
     const int whiteIndex = scaleIndex(board.whiteTotalUnits);
     const int blackIndex = scaleIndex(board.blackTotalUnits);
@@ -516,7 +515,7 @@ int evaluate() {
         if (board.blackCastled == 0)
             score += UNCASTLED_PENALTY;
         if (board.whitePieceUnits > 3 || board.blackPieceUnits > 3)
-            score += materialBalance();
+            score += materialBalanceTerm();
     }
     return board.sideToMove == 0 ? score : -score;
 }

@@ -16,6 +16,10 @@ void initEvalTables();
 // Reads the global board, uses and refreshes the pawn table; centipawns, positive good for the
 // side to move.
 int evaluate();
+// The material-balance term alone (from White's view), which evaluate adds only while either
+// side has more than a minor piece; it rewards the side whose mix of minor and major pieces
+// is ahead.
+int materialBalanceTerm();
 // Shelter value of one 1-based file in front of the king of that colour.
 int whiteShelterFile(int file);
 int blackShelterFile(int file);
