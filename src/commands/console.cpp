@@ -74,7 +74,9 @@ constexpr int HIGHEST_RESIGN_THRESHOLD = -600;
 constexpr int MILLISECONDS = 1000;
 constexpr int BYTES_PER_MB = 1048576;
 
-int limited(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+int limited(int value, int low, int high) {
+    return value < low ? low : value > high ? high : value;
+}
 
 void printStatistics() {
     printHashStatistics();
@@ -117,17 +119,31 @@ void timeCommand(const char* arguments) {
 void resignThresholdCommand(const char* arguments) {
     int threshold;
     if (readInteger(arguments, threshold))
-        resignThreshold = threshold < HIGHEST_RESIGN_THRESHOLD + 1 ? threshold
-                                                                  : HIGHEST_RESIGN_THRESHOLD;
+        resignThreshold =
+            threshold < HIGHEST_RESIGN_THRESHOLD + 1 ? threshold : HIGHEST_RESIGN_THRESHOLD;
 }
 
-void easyCommand(const char*) { ponderMode = 0; }
-void hardCommand(const char*) { ponderMode = 1; }
-void postCommand(const char*) { postMode = 1; }
-void noPostCommand(const char*) { postMode = 0; }
-void statisticsToggle(const char*) { showStatistics = 1 - showStatistics; }
-void signaturesToggle(const char*) { showSignatures = 1 - showSignatures; }
-void rotateCommand(const char*) { board.boardRotated = 1 - board.boardRotated; }
+void easyCommand(const char*) {
+    ponderMode = 0;
+}
+void hardCommand(const char*) {
+    ponderMode = 1;
+}
+void postCommand(const char*) {
+    postMode = 1;
+}
+void noPostCommand(const char*) {
+    postMode = 0;
+}
+void statisticsToggle(const char*) {
+    showStatistics = 1 - showStatistics;
+}
+void signaturesToggle(const char*) {
+    showSignatures = 1 - showSignatures;
+}
+void rotateCommand(const char*) {
+    board.boardRotated = 1 - board.boardRotated;
+}
 
 void exitCommand(const char*) {
     std::fflush(stdout);
@@ -164,7 +180,9 @@ void displayCommand(const char*) {
         printStatistics();
 }
 
-void gameCommand(const char*) { printMoveList(gameHistory, 1); }
+void gameCommand(const char*) {
+    printMoveList(gameHistory, 1);
+}
 
 void movesCommand(const char*) {
     MoveList list;
@@ -306,9 +324,13 @@ void hintCommand(const char*) {
     }
 }
 
-void ponderCommand(const char*) { ponderSearch(bestLine); }
+void ponderCommand(const char*) {
+    ponderSearch(bestLine);
+}
 
-void hashClearCommand(const char*) { clearHash(); }
+void hashClearCommand(const char*) {
+    clearHash();
+}
 
 void hashSizeCommand(const char* arguments) {
     int megabytes;
@@ -318,9 +340,9 @@ void hashSizeCommand(const char* arguments) {
     hashEntries = megabytes * (BYTES_PER_MB / HASH_ENTRY_SIZE);
     allocateHashTableOrSmaller();
     clearHash();
-    std::printf("hashtable resized to %d MB\n",
-                static_cast<int>(static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE /
-                                 BYTES_PER_MB));
+    std::printf(
+        "hashtable resized to %d MB\n",
+        static_cast<int>(static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / BYTES_PER_MB));
     std::fflush(stdout);
 }
 

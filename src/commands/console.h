@@ -5,26 +5,26 @@
 
 // Help and settings
 void helpCommand(const char* arguments);
-void ignoreCommand(const char* arguments);          // "analyze", "bk" and the ignored xboard words
+void ignoreCommand(const char* arguments); // "analyze", "bk" and the ignored xboard words
 void depthCommand(const char* arguments);
-void timeCommand(const char* arguments);            // both dialogues; xboard: the engine's clock
+void timeCommand(const char* arguments); // both dialogues; xboard: the engine's clock
 void resignThresholdCommand(const char* arguments);
 void easyCommand(const char* arguments);
 void hardCommand(const char* arguments);
 void postCommand(const char* arguments);
 void noPostCommand(const char* arguments);
-void statisticsToggle(const char* arguments);       // "dh"
-void signaturesToggle(const char* arguments);       // "ds"
-void rotateCommand(const char* arguments);          // "r"
-void exitCommand(const char* arguments);            // "exit", "quit": ends the process, status 0
+void statisticsToggle(const char* arguments); // "dh"
+void signaturesToggle(const char* arguments); // "ds"
+void rotateCommand(const char* arguments);    // "r"
+void exitCommand(const char* arguments);      // "exit", "quit": ends the process, status 0
 
 // Position and game
-void blackCommand(const char* arguments);           // both dialogues
-void whiteCommand(const char* arguments);           // both dialogues
-void displayCommand(const char* arguments);         // "d"
+void blackCommand(const char* arguments);   // both dialogues
+void whiteCommand(const char* arguments);   // both dialogues
+void displayCommand(const char* arguments); // "d"
 void gameCommand(const char* arguments);
 void movesCommand(const char* arguments);
-void moveCommand(const char* arguments);            // "move" followed by a word
+void moveCommand(const char* arguments); // "move" followed by a word
 void newCommand(const char* arguments);
 void undoCommand(const char* arguments);
 void removeCommand(const char* arguments);
@@ -35,7 +35,7 @@ void userMoveCommand(const char* line);
 
 // Engine moves
 void goCommand(const char* arguments);
-void computerGameCommand(const char* arguments);    // "cc"
+void computerGameCommand(const char* arguments); // "cc"
 void hintCommand(const char* arguments);
 void ponderCommand(const char* arguments);
 

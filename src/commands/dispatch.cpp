@@ -18,13 +18,25 @@
 namespace {
 
 // Adapters for the routines of other subsystems that take no argument text.
-void attacksCommand(const char*) { showAttacks(); }
-void bitboardCommand(const char*) { bitboardMenu(); }
-void hashLookupCommand(const char*) { hashLookup(); }
-void setupCommand(const char*) { setupMode(); }
-void speedTestCommand(const char*) { speedTest(); }
+void attacksCommand(const char*) {
+    showAttacks();
+}
+void bitboardCommand(const char*) {
+    bitboardMenu();
+}
+void hashLookupCommand(const char*) {
+    hashLookup();
+}
+void setupCommand(const char*) {
+    setupMode();
+}
+void speedTestCommand(const char*) {
+    speedTest();
+}
 
-bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 bool takesDialogue(Dialogue dialogue) {
     return dialogue == BOTH_DIALOGUES || (dialogue == CONSOLE_ONLY) == (xboardMode == 0);

@@ -12,8 +12,12 @@ constexpr int E1 = 4, C1 = 2, G1 = 6, E8 = 60, C8 = 58, G8 = 62;
 // Lower-case promotion letters of the coordinate notation, indexed by piece type.
 constexpr char PROMOTION_LETTERS[8] = {' ', 'n', ' ', ' ', ' ', 'b', 'r', 'q'};
 
-char fileLetter(int sq) { return static_cast<char>('a' + sq % 8); }
-int rankNumber(int sq) { return sq / 8 + 1; }
+char fileLetter(int sq) {
+    return static_cast<char>('a' + sq % 8);
+}
+int rankNumber(int sq) {
+    return sq / 8 + 1;
+}
 
 // The square named by two characters, or -1.
 int squareFromText(const char* text) {
@@ -25,11 +29,16 @@ int squareFromText(const char* text) {
 // Piece type of a promotion letter, or EMPTY.
 int promotionType(char letter) {
     switch (letter) {
-    case 'q': return QUEEN;
-    case 'r': return ROOK;
-    case 'b': return BISHOP;
-    case 'n': return KNIGHT;
-    default: return EMPTY;
+    case 'q':
+        return QUEEN;
+    case 'r':
+        return ROOK;
+    case 'b':
+        return BISHOP;
+    case 'n':
+        return KNIGHT;
+    default:
+        return EMPTY;
     }
 }
 
@@ -100,8 +109,8 @@ bool findMove(const MoveList& list, const char* text, int& index) {
 
 void moveToCoordinate(const MoveList& list, int index) {
     Move move = list[index];
-    std::printf("%c%d%c%d", fileLetter(move.from()), rankNumber(move.from()),
-                fileLetter(move.to()), rankNumber(move.to()));
+    std::printf("%c%d%c%d", fileLetter(move.from()), rankNumber(move.from()), fileLetter(move.to()),
+                rankNumber(move.to()));
     if (isPromotionCode(move.promotion()))
         std::putchar(PROMOTION_LETTERS[move.promotion() & 7]);
 }
@@ -111,7 +120,9 @@ void moveToSan(const MoveList& list, int index) {
     std::fflush(stdout);
 }
 
-void moveToSan(uint32_t move) { printSan(Move{move}); }
+void moveToSan(uint32_t move) {
+    printSan(Move{move});
+}
 
 // Castling is recognised by the king code in the promotion field here, not by the squares,
 // and the king-side move by comparison with the stored castling moves.
@@ -133,12 +144,11 @@ void moveToSanText(const MoveList& list, int index, char* text) {
             std::snprintf(text, SAN_TEXT_SIZE, "%cx%c%d=%c", fileLetter(move.from()), toFile,
                           toRank, pieceLetters[promotion]);
         } else {
-            std::snprintf(text, SAN_TEXT_SIZE, "%cx%c%d", fileLetter(move.from()), toFile,
-                          toRank);
+            std::snprintf(text, SAN_TEXT_SIZE, "%cx%c%d", fileLetter(move.from()), toFile, toRank);
         }
     } else if (promotion != EMPTY && (promotion & 7) == KING) {
-        bool kingSide = move.low24() == castleMove[0].low24() ||
-                        move.low24() == castleMove[2].low24();
+        bool kingSide =
+            move.low24() == castleMove[0].low24() || move.low24() == castleMove[2].low24();
         std::snprintf(text, SAN_TEXT_SIZE, "%s", kingSide ? "O-O" : "O-O-O");
     } else if (move.captured() == EMPTY) {
         std::snprintf(text, SAN_TEXT_SIZE, "%c%c%d", pieceLetters[move.piece()], toFile, toRank);

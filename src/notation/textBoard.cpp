@@ -20,7 +20,9 @@ void printLine(const char* text) {
     std::fflush(stdout);
 }
 
-void printCell(int file, int rank) { std::fputs(CELL[board.squares[squareOf[file][rank]] & 15], stdout); }
+void printCell(int file, int rank) {
+    std::fputs(CELL[board.squares[squareOf[file][rank]] & 15], stdout);
+}
 
 } // namespace
 

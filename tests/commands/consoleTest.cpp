@@ -1,8 +1,7 @@
 #include "commands/console.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "board/setup.h"
@@ -133,7 +132,10 @@ TEST_F(Console, SideCommandsToggleTheSignatureOnlyWhenTheSideChanges) {
 
 TEST_F(Console, UserMovesArePlayedSilentlyAndTakenBack) {
     uint64_t start = board.signature;
-    play({"e2e4", "move e7e5", "move \xff" "2e4", "moveg1f3"});
+    play({"e2e4", "move e7e5",
+          "move \xff"
+          "2e4",
+          "moveg1f3"});
     EXPECT_EQ(gameHistory.size(), 3);
     EXPECT_EQ(board.sideToMove, BLACK_SIDE);
     EXPECT_EQ(run("game"), " 1. e4 e5\n 3. Nf3 \n");

@@ -1,9 +1,8 @@
 #include "commands/dispatch.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "commands/console.h"
@@ -112,12 +111,21 @@ struct IntegerCase {
 };
 
 const IntegerCase INTEGER_CASES[] = {
-    {"5", true, 5},          {"  -12 rest", true, -12}, {"+7", true, 7},
-    {"\t42", true, 42},      {"007", true, 7},          {"", false, 0},
-    {"x5", false, 0},        {"-", false, 0},           {"- 5", false, 0},
-    {"out 5", false, 0},     {"99999999999", true, INT_MAX},
-    {"-99999999999", true, INT_MIN}, {"2147483647", true, INT_MAX},
-    {"-2147483648", true, INT_MIN},  {"999999999999999999999999999", true, INT_MAX},
+    {"5", true, 5},
+    {"  -12 rest", true, -12},
+    {"+7", true, 7},
+    {"\t42", true, 42},
+    {"007", true, 7},
+    {"", false, 0},
+    {"x5", false, 0},
+    {"-", false, 0},
+    {"- 5", false, 0},
+    {"out 5", false, 0},
+    {"99999999999", true, INT_MAX},
+    {"-99999999999", true, INT_MIN},
+    {"2147483647", true, INT_MAX},
+    {"-2147483648", true, INT_MIN},
+    {"999999999999999999999999999", true, INT_MAX},
 };
 
 TEST(Dispatch, IntegersAreReadLikeScanfButLimitedToTheirRange) {

@@ -1,7 +1,6 @@
 #include "notation/moveNotation.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "board/moveGen.h"
@@ -102,9 +101,10 @@ TEST_F(MoveNotation, FindsCoordinateWordsAndWritesThemBack) {
 
 // The buffer writer and the stream writers must agree on every move the generator makes.
 TEST_F(MoveNotation, AllThreeWritersAgreeOnEveryGeneratedMove) {
-    const char* const positions[] = {START, RICH, "r3k2r/8/8/8/8/8/6p1/R3K2R b KQkq - 0 1",
-                                     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                                     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
+    const char* const positions[] = {
+        START, RICH, "r3k2r/8/8/8/8/8/6p1/R3K2R b KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
     for (const char* fen : positions) {
         MoveList list = movesOf(fen);
         ASSERT_FALSE(list.empty()) << fen;

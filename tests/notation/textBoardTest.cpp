@@ -1,7 +1,6 @@
 #include "notation/textBoard.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "board/setup.h"

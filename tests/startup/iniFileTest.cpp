@@ -1,9 +1,8 @@
 #include "startup/iniFile.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 
@@ -107,7 +106,8 @@ TEST_F(IniFile, BookNameTakesTheProgramPathAndMustFit) {
     std::string longLine = "book " + std::string(200, 'b');
     testing::internal::CaptureStdout();
     treatIniLine(longLine.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: book file name too long, ignored\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Warning: book file name too long, ignored\n");
     EXPECT_STREQ(bookState.fileName, "C:\\quon\\mine.bk");
 }
 
