@@ -75,6 +75,13 @@ bool setFreshPosition(const char* placement, const char* side, const char* castl
     return true;
 }
 
+// The first word of arguments into a name field; a line without one keeps the name it had.
+void keepName(const char* arguments, char* name) {
+    char word[NAME_SIZE];
+    if (readWord(arguments, word, NAME_SIZE) > 0)
+        std::strcpy(name, word);
+}
+
 } // namespace
 
 void xboardMoveNow(const char*) { moveNow = 1; }
@@ -87,7 +94,7 @@ void xboardDraw(const char*) {
 void xboardForce(const char*) { computerSide = 2; }
 
 void xboardIcs(const char* arguments) {
-    readWord(arguments, hostName, NAME_SIZE);
+    keepName(arguments, hostName);
     if (gameLog == nullptr)
         return;
     char date[DATE_TEXT_SIZE];
@@ -122,7 +129,7 @@ void xboardLevel(const char* arguments) {
 }
 
 void xboardName(const char* arguments) {
-    readWord(arguments, opponentName, NAME_SIZE);
+    keepName(arguments, opponentName);
     if (gameLog != nullptr)
         std::fprintf(gameLog, "opponent name = %s\n", opponentName);
     flushLog();
