@@ -1,0 +1,146 @@
+#include "board/setup.h"
+
+#include "boardFixture.h"
+#include "commands/state.h"
+
+using PositionSetup = BoardTest;
+
+TEST_F(PositionSetup, InitialPositionFields) {
+    EXPECT_EQ(board.whiteMaterial, 3900);
+    EXPECT_EQ(board.blackMaterial, 3900);
+    EXPECT_EQ(board.whiteMinors, 4);
+    EXPECT_EQ(board.whiteMajors, 4);
+    EXPECT_EQ(board.whitePieceUnits, 31);
+    EXPECT_EQ(board.blackTotalUnits, 39);
+    EXPECT_EQ(board.whiteKingSquare, 4);
+    EXPECT_EQ(board.blackKingSquare, 60);
+    EXPECT_EQ(board.whiteCastled, 0);
+    EXPECT_EQ(board.blackCastled, 0);
+    EXPECT_EQ(board.pieceCount[WHITE_PAWN], 8);
+    uint64_t all = 0, pawnsAndKings = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        int code = board.squares[sq];
+        if (code == EMPTY)
+            continue;
+        all ^= pieceSquareKey[sq][code];
+        if ((code & 7) == PAWN || (code & 7) == KING)
+            pawnsAndKings ^= pieceSquareKey[sq][code];
+    }
+    EXPECT_EQ(board.signature, all);
+    EXPECT_EQ(board.pawnSignature, pawnsAndKings);
+}
+
+TEST_F(PositionSetup, FenOfTheInitialPositionEqualsTheInitialPosition) {
+    BoardState initial = board;
+    play("e2e4");
+    ASSERT_TRUE(setupFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w"));
+    EXPECT_TRUE(sameBoard(board, initial, true));
+    EXPECT_EQ(gameHistory.size(), 1); // the history is the caller's business
+    EXPECT_EQ(plyCount, 1);
+}
+
+TEST_F(PositionSetup, SideFieldOnlyALeadingBGivesBlack) {
+    struct Case {
+        const char* side;
+        int expected;
+    };
+    const Case cases[] = {{"w", 0}, {"", 0}, {nullptr, 0}, {"x", 0}, {"b", 1}, {"black", 1}};
+    const char* placement = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+    uint64_t whiteSignature = board.signature;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(setupFromFen(placement, c.side));
+        EXPECT_EQ(board.sideToMove, c.expected) << (c.side ? c.side : "null");
+        EXPECT_EQ(board.signature, c.expected ? whiteSignature ^ sideKey : whiteSignature);
+    }
+}
+
+TEST_F(PositionSetup, TextAfterTheLastSquareIsNotRead) {
+    ASSERT_TRUE(setupFromFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1", "b"));
+    EXPECT_EQ(board.sideToMove, 1);
+    ASSERT_TRUE(setupFromFen("4k3/8/8/8/8/8/8/4K3/ and more", "w"));
+    EXPECT_EQ(board.squares[4], WHITE_KING);
+}
+
+TEST_F(PositionSetup, MalformedPlacementIsRejectedAndChangesNothing) {
+    const char* cases[] = {
+        "",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP",          // fewer than 64 squares
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN",  // the last square missing
+        "rnbqkbnrr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", // a rank of nine
+        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR", // a digit outside 1..8
+        "rnbqkbnr/pppppppp/72/8/8/8/PPPPPPPP/RNBQKBNR", // digits adding past the rank
+        "rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR", // a letter outside the alphabet
+        "rnbqkbnr/ppp pppp/8/8/8/8/PPPPPPPP/RNBQKBNR", // a blank inside
+        "7/8/8/8/8/8/8/8/8",                            // a short rank, nine ranks
+    };
+    play("e2e4");
+    BoardState before = board;
+    castlingDenied = 0;
+    setupEnPassantSquare = 20;
+    for (const char* placement : cases) {
+        EXPECT_FALSE(setupFromFen(placement, "b", "-", "-")) << placement;
+        EXPECT_TRUE(sameBoard(board, before, true)) << placement;
+        EXPECT_EQ(castlingDenied, 0);
+        EXPECT_EQ(setupEnPassantSquare, 20);
+    }
+    EXPECT_FALSE(setupFromFen(nullptr, "w"));
+    EXPECT_FALSE(setupFromFenRecord(""));
+    EXPECT_FALSE(setupFromFenRecord("   "));
+    EXPECT_TRUE(sameBoard(board, before, true));
+}
+
+TEST_F(PositionSetup, FenRecordFieldsMayBeMissing) {
+    ASSERT_TRUE(setupFromFenRecord("4k3/8/8/8/8/8/8/4K2R b"));
+    EXPECT_EQ(board.sideToMove, 1);
+    EXPECT_EQ(castlingDenied, 0);
+    EXPECT_EQ(setupEnPassantSquare, EN_PASSANT_ANY);
+    ASSERT_TRUE(setupFromFenRecord("  4k3/8/8/8/8/8/8/4K2R   w  Qk  e3 "));
+    EXPECT_EQ(board.sideToMove, 0);
+    EXPECT_EQ(castlingDenied, DENY_WHITE_KING_SIDE | DENY_BLACK_QUEEN_SIDE);
+    EXPECT_EQ(setupEnPassantSquare, 20);
+    ASSERT_TRUE(setupFromFenRecord("4k3/8/8/8/8/8/8/4K2R w - - 0 1"));
+    EXPECT_EQ(castlingDenied, 15);
+    EXPECT_EQ(setupEnPassantSquare, EN_PASSANT_NONE);
+    ASSERT_TRUE(setupFromFenRecord("4k3/8/8/8/8/8/8/4K2R w KQkq z9 0 1"));
+    EXPECT_EQ(setupEnPassantSquare, EN_PASSANT_NONE);
+}
+
+TEST_F(PositionSetup, KingsOffTheirHomeSquaresCountAsCastled) {
+    setFen("4k3/8/8/8/8/8/8/6K1 w - - 0 1");
+    EXPECT_EQ(board.whiteCastled, 1);
+    EXPECT_EQ(board.blackCastled, 0);
+    setFen("8/8/8/8/8/8/8/8 w - - 0 1");
+    EXPECT_EQ(board.whiteKingSquare, 63);
+    EXPECT_EQ(board.blackKingSquare, 63);
+    EXPECT_EQ(board.whiteCastled, 1);
+}
+
+TEST_F(PositionSetup, UnusedCodesAreNoMen) {
+    int codes[64] = {};
+    codes[4] = WHITE_KING;
+    codes[60] = BLACK_KING;
+    codes[10] = 4;
+    codes[11] = 12;
+    codes[12] = 99;
+    setupFromSquares(codes);
+    EXPECT_EQ(board.squares[10], EMPTY);
+    EXPECT_EQ(board.squares[11], EMPTY);
+    EXPECT_EQ(board.squares[12], EMPTY);
+    EXPECT_EQ(board.occupiedSquares000, (1ULL << 4) | (1ULL << 60));
+}
+
+TEST_F(PositionSetup, NewGameResetsGameAndFenRights) {
+    setFen("4k3/8/8/8/8/8/8/4K2R b - e3 0 1");
+    play("e8d8");
+    board.boardRotated = 1;
+    lastScore = 55;
+    newGame();
+    EXPECT_EQ(board.sideToMove, 0);
+    EXPECT_EQ(plyCount, 0);
+    EXPECT_TRUE(gameHistory.empty());
+    EXPECT_EQ(board.boardRotated, 0);
+    EXPECT_EQ(lastScore, 0);
+    EXPECT_EQ(castlingDenied, 0);
+    EXPECT_EQ(setupEnPassantSquare, EN_PASSANT_ANY);
+    EXPECT_GE(signatureHistory.size(), 1024u);
+}
