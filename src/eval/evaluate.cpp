@@ -11,48 +11,78 @@
 namespace {
 
 // White's tables as seen from White's side of the board: row 0 is rank 8, column 0 file a.
+// clang-format off
 const int PAWN_PICTURE[8][8] = {
-    {0, 0, 0, 0, 0, 0, 0, 0},         {27, 32, 37, 42, 42, 37, 32, 27},
-    {18, 22, 26, 28, 28, 26, 22, 18}, {7, 10, 13, 16, 16, 13, 10, 7},
-    {2, 4, 6, 8, 8, 6, 4, 2},         {1, 2, 3, -10, -10, 3, 2, 1},
-    {0, 0, 0, -40, -40, 0, 0, 0},     {0, 0, 0, 0, 0, 0, 0, 0},
+    {  0,   0,   0,   0,   0,   0,   0,   0},
+    { 27,  32,  37,  42,  42,  37,  32,  27},
+    { 18,  22,  26,  28,  28,  26,  22,  18},
+    {  7,  10,  13,  16,  16,  13,  10,   7},
+    {  2,   4,   6,   8,   8,   6,   4,   2},
+    {  1,   2,   3, -10, -10,   3,   2,   1},
+    {  0,   0,   0, -40, -40,   0,   0,   0},
+    {  0,   0,   0,   0,   0,   0,   0,   0},
 };
 const int KNIGHT_PICTURE[8][8] = {
-    {-10, -10, -10, -10, -10, -10, -10, -10}, {-10, 0, 0, 0, 0, 0, 0, -10},
-    {-10, 0, 5, 5, 5, 5, 0, -10},             {-10, 0, 5, 10, 10, 5, 0, -10},
-    {-10, 0, 5, 10, 10, 5, 0, -10},           {-10, 0, 5, 5, 5, 5, 0, -10},
-    {-10, 0, 0, 0, 0, 0, 0, -10},             {-10, -30, -10, -10, -10, -10, -30, -10},
+    {-10, -10, -10, -10, -10, -10, -10, -10},
+    {-10,   0,   0,   0,   0,   0,   0, -10},
+    {-10,   0,   5,   5,   5,   5,   0, -10},
+    {-10,   0,   5,  10,  10,   5,   0, -10},
+    {-10,   0,   5,  10,  10,   5,   0, -10},
+    {-10,   0,   5,   5,   5,   5,   0, -10},
+    {-10,   0,   0,   0,   0,   0,   0, -10},
+    {-10, -30, -10, -10, -10, -10, -30, -10},
 };
 const int BISHOP_PICTURE[8][8] = {
-    {-10, -10, -10, -10, -10, -10, -10, -10}, {-10, 0, 0, 0, 0, 0, 0, -10},
-    {-10, 0, 5, 5, 5, 5, 0, -10},             {-10, 0, 5, 10, 10, 5, 0, -10},
-    {-10, 0, 5, 10, 10, 5, 0, -10},           {-10, 0, 5, 5, 5, 5, 0, -10},
-    {-10, 0, 0, 0, 0, 0, 0, -10},             {-10, -10, -20, -10, -10, -20, -10, -10},
+    {-10, -10, -10, -10, -10, -10, -10, -10},
+    {-10,   0,   0,   0,   0,   0,   0, -10},
+    {-10,   0,   5,   5,   5,   5,   0, -10},
+    {-10,   0,   5,  10,  10,   5,   0, -10},
+    {-10,   0,   5,  10,  10,   5,   0, -10},
+    {-10,   0,   5,   5,   5,   5,   0, -10},
+    {-10,   0,   0,   0,   0,   0,   0, -10},
+    {-10, -10, -20, -10, -10, -20, -10, -10},
 };
 const int ROOK_PICTURE[8][8] = {
-    {0, 0, 0, 0, 0, 0, 0, 0},         {10, 10, 10, 10, 10, 10, 10, 10},
-    {0, 0, 0, 0, 0, 0, 0, 0},         {0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0},         {0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0},         {-5, 0, 0, 0, 0, 0, 0, -5},
+    {  0,   0,   0,   0,   0,   0,   0,   0},
+    { 10,  10,  10,  10,  10,  10,  10,  10},
+    {  0,   0,   0,   0,   0,   0,   0,   0},
+    {  0,   0,   0,   0,   0,   0,   0,   0},
+    {  0,   0,   0,   0,   0,   0,   0,   0},
+    {  0,   0,   0,   0,   0,   0,   0,   0},
+    {  0,   0,   0,   0,   0,   0,   0,   0},
+    { -5,   0,   0,   0,   0,   0,   0,  -5},
 };
 const int QUEEN_PICTURE[8][8] = {
-    {-2, -2, -2, -2, -2, -2, -2, -2}, {-2, 8, 5, 5, 5, 5, 8, -2},
-    {-2, 3, 3, 5, 5, 3, 3, -2},       {-2, 2, 5, 4, 4, 5, 2, -2},
-    {-2, 2, 5, 4, 4, 5, 2, -2},       {-2, 3, 3, 5, 5, 3, 3, -2},
-    {-2, 8, 5, 5, 5, 5, 8, -2},       {-2, -2, -2, -2, -2, -2, -2, -2},
+    { -2,  -2,  -2,  -2,  -2,  -2,  -2,  -2},
+    { -2,   8,   5,   5,   5,   5,   8,  -2},
+    { -2,   3,   3,   5,   5,   3,   3,  -2},
+    { -2,   2,   5,   4,   4,   5,   2,  -2},
+    { -2,   2,   5,   4,   4,   5,   2,  -2},
+    { -2,   3,   3,   5,   5,   3,   3,  -2},
+    { -2,   8,   5,   5,   5,   5,   8,  -2},
+    { -2,  -2,  -2,  -2,  -2,  -2,  -2,  -2},
 };
 const int KING_MIDDLE_PICTURE[8][8] = {
-    {-40, -40, -40, -40, -40, -40, -40, -40}, {-40, -40, -40, -40, -40, -40, -40, -40},
-    {-40, -40, -40, -40, -40, -40, -40, -40}, {-40, -40, -40, -40, -40, -40, -40, -40},
-    {-40, -40, -40, -40, -40, -40, -40, -40}, {-40, -40, -40, -40, -40, -40, -40, -40},
-    {-20, -20, -20, -20, -20, -20, -20, -20}, {0, 20, 40, -20, 0, -20, 40, 20},
+    {-40, -40, -40, -40, -40, -40, -40, -40},
+    {-40, -40, -40, -40, -40, -40, -40, -40},
+    {-40, -40, -40, -40, -40, -40, -40, -40},
+    {-40, -40, -40, -40, -40, -40, -40, -40},
+    {-40, -40, -40, -40, -40, -40, -40, -40},
+    {-40, -40, -40, -40, -40, -40, -40, -40},
+    {-20, -20, -20, -20, -20, -20, -20, -20},
+    {  0,  20,  40, -20,   0, -20,  40,  20},
 };
+// clang-format on
 // Passed-pawn bonus by rank for White (index rank 1..8); the rook-pawn gets more on rank 7.
 const int PASSED_BY_RANK[9] = {0, 0, 0, 0, 5, 15, 20, 30, 0};
 constexpr int PASSED_ROOK_PAWN_ON_SEVENTH = 35;
 
-int minimum(int a, int b) { return a < b ? a : b; }
-int absolute(int a) { return a < 0 ? -a : a; }
+int minimum(int a, int b) {
+    return a < b ? a : b;
+}
+int absolute(int a) {
+    return a < 0 ? -a : a;
+}
 
 // White's value on a square of a picture, and Black's (the rank mirror). Squares are 0..63
 // with a1 = 0; ranks and files are 1-based.
@@ -115,9 +145,9 @@ void initEvalTables() {
         SUPPORT_MASK_BLACK[sq] = PMASK_NW[sq] | PMASK_NE[sq];
         PASSED_MASK_WHITE[sq] = PMASK_N[sq] | PMASK_NW[sq] | PMASK_NE[sq];
         PASSED_MASK_BLACK[sq] = PMASK_S[sq] | PMASK_SW[sq] | PMASK_SE[sq];
-        NEIGHBOUR_SQUARES[sq] = EAST_NEIGHBOUR[sq] | WEST_NEIGHBOUR[sq] |
-                                NORTHEAST_NEIGHBOUR[sq] | NORTHWEST_NEIGHBOUR[sq] |
-                                SOUTHEAST_NEIGHBOUR[sq] | SOUTHWEST_NEIGHBOUR[sq];
+        NEIGHBOUR_SQUARES[sq] = EAST_NEIGHBOUR[sq] | WEST_NEIGHBOUR[sq] | NORTHEAST_NEIGHBOUR[sq] |
+                                NORTHWEST_NEIGHBOUR[sq] | SOUTHEAST_NEIGHBOUR[sq] |
+                                SOUTHWEST_NEIGHBOUR[sq];
         FILE_REST[sq] = PMASK_N[sq] | PMASK_S[sq];
         if ((fileOf[sq] + rankOf[sq]) % 2 == 1)
             LIGHT_SQUARES |= squareBit[sq];
@@ -204,15 +234,17 @@ int scaleIndex(int totalUnits) {
 }
 
 // A scaled term in sixteenths; the shift rounds toward minus infinity on negative terms.
-int scaled(int term, int sixteenths) { return (term * sixteenths) >> 4; }
+int scaled(int term, int sixteenths) {
+    return (term * sixteenths) >> 4;
+}
 
 int whiteShelter() {
     const BitBoard allPawns = board.whitePawns | board.blackPawns;
     const int file = fileOf[board.whiteKingSquare];
     if (file <= 3) {
         // The a-file counts only the king's own pawns as cover.
-        int first = (fileMask[1] & board.whitePawns) == 0 ? NO_A_OR_H_PAWN_SHELTER
-                                                           : whiteShelterFile(1);
+        int first =
+            (fileMask[1] & board.whitePawns) == 0 ? NO_A_OR_H_PAWN_SHELTER : whiteShelterFile(1);
         return first + whiteShelterFile(2) + whiteShelterFile(3) / 2;
     }
     if (file >= 6) {
@@ -230,8 +262,8 @@ int blackShelter() {
     const BitBoard allPawns = board.whitePawns | board.blackPawns;
     const int file = fileOf[board.blackKingSquare];
     if (file <= 3) {
-        int first = (fileMask[1] & board.blackPawns) == 0 ? NO_A_OR_H_PAWN_SHELTER
-                                                           : blackShelterFile(1);
+        int first =
+            (fileMask[1] & board.blackPawns) == 0 ? NO_A_OR_H_PAWN_SHELTER : blackShelterFile(1);
         return first + blackShelterFile(2) + blackShelterFile(3) / 2;
     }
     if (file >= 6) {
@@ -453,9 +485,9 @@ int blackPieceTerms(int& near) {
 } // namespace
 
 int materialBalanceTerm() {
-    const int mW = board.whiteMinors, mB = board.blackMinors;
-    const int MW = board.whiteMajors, MB = board.blackMajors;
-    if (mW == mB && MW == MB) {
+    const int whiteMinorCount = board.whiteMinors, blackMinorCount = board.blackMinors;
+    const int whiteMajorCount = board.whiteMajors, blackMajorCount = board.blackMajors;
+    if (whiteMinorCount == blackMinorCount && whiteMajorCount == blackMajorCount) {
         const bool whiteQueen = board.whiteQueens != 0, blackQueen = board.blackQueens != 0;
         if (!whiteQueen && blackQueen)
             return -QUEEN_BALANCE;
@@ -463,24 +495,24 @@ int materialBalanceTerm() {
             return QUEEN_BALANCE;
         return 0;
     }
-    if (mW == mB)
-        return MW > MB ? PIECE_BALANCE : -PIECE_BALANCE;
-    if (MW == MB)
-        return mW > mB ? PIECE_BALANCE : -PIECE_BALANCE;
-    if (MB - MW == 1) {
-        if (mW > mB + 1)
+    if (whiteMinorCount == blackMinorCount)
+        return whiteMajorCount > blackMajorCount ? PIECE_BALANCE : -PIECE_BALANCE;
+    if (whiteMajorCount == blackMajorCount)
+        return whiteMinorCount > blackMinorCount ? PIECE_BALANCE : -PIECE_BALANCE;
+    if (blackMajorCount - whiteMajorCount == 1) {
+        if (whiteMinorCount > blackMinorCount + 1)
             return PIECE_BALANCE;
-        return mW == mB + 1 ? -EXCHANGE_BALANCE : 0;
+        return whiteMinorCount == blackMinorCount + 1 ? -EXCHANGE_BALANCE : 0;
     }
-    if (MW - MB == 1) {
-        if (mW < mB - 1)
+    if (whiteMajorCount - blackMajorCount == 1) {
+        if (whiteMinorCount < blackMinorCount - 1)
             return -PIECE_BALANCE;
-        return mW == mB - 1 ? EXCHANGE_BALANCE : 0;
+        return whiteMinorCount == blackMinorCount - 1 ? EXCHANGE_BALANCE : 0;
     }
-    if (MW - MB == 2 || MW - MB == -2) {
-        if (mW > mB + 2)
+    if (whiteMajorCount - blackMajorCount == 2 || whiteMajorCount - blackMajorCount == -2) {
+        if (whiteMinorCount > blackMinorCount + 2)
             return PIECE_BALANCE;
-        return mB > mW + 2 ? -PIECE_BALANCE : 0;
+        return blackMinorCount > whiteMinorCount + 2 ? -PIECE_BALANCE : 0;
     }
     return 0;
 }

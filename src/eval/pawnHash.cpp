@@ -70,7 +70,7 @@ void printPawnStatistics() {
     std::printf("\npawn transposition table = %4dKB,\n (%d records, %d bytes/record)\n",
                 pawnTableKilobytes(), pawnEntries, PAWN_ENTRY_BYTES);
     std::printf("pawn table full:       %5.1f%%, %d records\n", full, used);
-    const long long lookups = static_cast<long long>(pawnHits) + pawnMisses;
+    const double lookups = static_cast<double>(pawnHits) + pawnMisses;
     if (lookups > 0) {
         std::printf("pawn table hits:       %5.1f%%\n", 100.0 * pawnHits / lookups);
         std::printf("pawn table misses:     %5.1f%%\n", 100.0 * pawnMisses / lookups);
@@ -78,9 +78,10 @@ void printPawnStatistics() {
         std::printf("pawn table hits:        -----\n");
         std::printf("pawn table misses:      -----\n");
     }
-    const long long stores = static_cast<long long>(pawnMisses) + pawnCollisions;
-    if (stores > 0)
-        std::printf("pawn table collisions: %5.1f%%\n\n", 100.0 * pawnCollisions / stores);
+    const double missesAndCollisions = static_cast<double>(pawnMisses) + pawnCollisions;
+    if (missesAndCollisions > 0)
+        std::printf("pawn table collisions: %5.1f%%\n\n",
+                    100.0 * pawnCollisions / missesAndCollisions);
     else
         std::printf("pawn table collisions:  -----\n");
     clearPawnCounters();

@@ -80,8 +80,8 @@ inline int findCoordinateMove(const MoveList& list, const std::string& text) {
         if (move.from() != from || move.to() != to)
             continue;
         const int promotion = move.promotion() & 7;
-        const bool promotes = promotion == KNIGHT || promotion == BISHOP || promotion == ROOK ||
-                              promotion == QUEEN;
+        const bool promotes =
+            promotion == KNIGHT || promotion == BISHOP || promotion == ROOK || promotion == QUEEN;
         if (promotes && (text.size() < 5 || pieceLetters[promotion] != std::toupper(text[4])))
             continue;
         return i;

@@ -21,15 +21,21 @@ void* operator new(std::size_t size) {
         return block;
     throw std::bad_alloc();
 }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
 
 namespace {
 
 using Evaluate = EvalFixture;
 
 // The cached terms of the board's pawn-and-king configuration, after an evaluation.
-const PawnEntry& cachedTerms() { return *pawnSlot(board.pawnSignature); }
+const PawnEntry& cachedTerms() {
+    return *pawnSlot(board.pawnSignature);
+}
 
 TEST_F(Evaluate, InitialPositionIsLevelForEitherSideToMove) {
     EXPECT_EQ(evaluateFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), 0);
