@@ -358,8 +358,8 @@ void allocateHashTableOrSmaller() {
     if (hashEntries != wanted) {
         char text[128];
         std::snprintf(text, sizeof text,
-                      "Warning: not enough memory, transposition table reduced to %lld KB",
-                      static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / 1024);
+                      "Warning: not enough memory for the transposition table, using %lld MB",
+                      static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / BYTES_PER_MB);
         printErrorLine(text);
     }
 }

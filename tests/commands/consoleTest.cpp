@@ -1,8 +1,11 @@
 #include "commands/console.h"
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 
 #include "board/setup.h"
 #include "board/state.h"
@@ -222,3 +225,26 @@ TEST_F(Console, HelpTextKeepsItsColumns) {
 TEST_F(Console, BookMenuNeedsAnOpenBook) {
     EXPECT_EQ(run("book"), "Error: there is no opening book\n");
 }
+
+// Address-space limits and the sanitizers' shadow memory do not mix.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(Console, TableThatCannotBeAllocatedShrinksWithOneLine) {
+    EXPECT_EXIT(
+        {
+            long pages = 0;
+            FILE* statm = std::fopen("/proc/self/statm", "r");
+            if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
+                std::exit(2);
+            std::fclose(statm);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * 4096 + 200 * 1048576ULL;
+            setrlimit(RLIMIT_AS, &limit);
+            std::string text = run("hashsize 512");
+            std::fputs(text.c_str(), stderr);
+            std::exit(hashEntries > 0 && hashEntries < 512 * 65536 ? 0 : 3);
+        },
+        testing::ExitedWithCode(0),
+        "Warning: not enough memory for the transposition table, using [0-9]+ MB\n"
+        "hashtable resized to [0-9]+ MB\n");
+}
+#endif
