@@ -1,0 +1,21 @@
+# quon-tool eval as its users run it: one line with the value for the side to move, and an
+# error line with a failing status for a malformed position.
+set(evalToolCases
+    "initial|rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1|^0\n$"
+    "afterKingPawn|rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1|^-66\n$"
+    "bareKingInBishopsCorner|8/8/8/5K2/8/8/8/k1B1N3 w - - 0 1|^729\n$")
+foreach(case ${evalToolCases})
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 name)
+    list(GET fields 1 fen)
+    list(GET fields 2 expected)
+    separate_arguments(fenWords UNIX_COMMAND "${fen}")
+    add_test(NAME evalTool/${name} COMMAND $<TARGET_FILE:quon-tool> eval ${fenWords})
+    set_tests_properties(evalTool/${name} PROPERTIES LABELS unit PASS_REGULAR_EXPRESSION "${expected}")
+endforeach()
+add_test(NAME evalTool/noPositionMeansTheInitialOne COMMAND $<TARGET_FILE:quon-tool> eval)
+set_tests_properties(evalTool/noPositionMeansTheInitialOne PROPERTIES LABELS unit
+    PASS_REGULAR_EXPRESSION "^0\n$")
+add_test(NAME evalTool/malformedPositionFails
+    COMMAND $<TARGET_FILE:quon-tool> eval rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1)
+set_tests_properties(evalTool/malformedPositionFails PROPERTIES LABELS unit WILL_FAIL TRUE)
