@@ -32,6 +32,14 @@ void setBookName(const char* value) {
     std::memcpy(bookState.fileName, name, static_cast<size_t>(length) + 1);
 }
 
+// The keys whose lines go to the dispatcher whole. They follow the value keys in the order of
+// tests and cannot overlap one another, so they are tested together.
+bool isCommandLine(const char* line) {
+    return startsWith(line, "time") || startsWith(line, "depth") ||
+           std::strcmp(line, "easy") == 0 || std::strcmp(line, "hard") == 0 ||
+           startsWith(line, "resignthreshold") || startsWith(line, "endgame");
+}
+
 } // namespace
 
 void setHashEntriesFromMegabytes(int megabytes) {
@@ -56,11 +64,7 @@ int treatIniLine(const char* line) {
     } else if (startsWith(line, "memory")) {
         if (readInteger(line + 6, value))
             setHashEntriesFromMegabytes(value);
-    } else if (startsWith(line, "time") || startsWith(line, "depth")) {
-        return executeCommand(line);
-    } else if (std::strcmp(line, "easy") == 0 || std::strcmp(line, "hard") == 0) {
-        return executeCommand(line);
-    } else if (startsWith(line, "resignthreshold") || startsWith(line, "endgame")) {
+    } else if (isCommandLine(line)) {
         return executeCommand(line);
     }
     return 1;
