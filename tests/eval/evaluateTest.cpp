@@ -62,15 +62,28 @@ TEST_F(Evaluate, FamousGamesReplayLegally) {
 TEST_F(Evaluate, ColourMirrorAndSideToMoveNegateTheValue) {
     const std::vector<EvalPosition> positions = buildEvalPositions();
     EXPECT_GT(positions.size(), 300u);
+    bool sawCastledKing = false, sawKingAtHome = false, sawPassedPawn = false;
+    bool sawLoneBishop = false, sawBishopKnightEnding = false;
     for (size_t i = 0; i < positions.size(); i++) {
         setupPosition(positions[i]);
         ASSERT_TRUE(bitCnt(board.whiteKing) == 1 && bitCnt(board.blackKing) == 1) << i;
         const int value = evaluate();
+        const PawnEntry& terms = cachedTerms();
+        sawCastledKing |= board.whiteKingSquare == 6 || board.blackKingSquare == 58;
+        sawKingAtHome |= board.whiteKingSquare == 4 && board.blackKingSquare == 60;
+        sawPassedPawn |= terms.whitePassedScore != 0 && terms.blackPassedScore != 0;
+        sawLoneBishop |= board.pieceCount[WHITE_BISHOP] == 1 && board.pieceCount[BLACK_BISHOP] == 1;
+        sawBishopKnightEnding |= board.whitePieceUnits + board.blackPieceUnits == 6 &&
+                                 (board.whiteBishops | board.blackBishops) != 0 &&
+                                 (board.whiteKnights | board.blackKnights) != 0 &&
+                                 (board.whitePawns | board.blackPawns) == 0;
         board.sideToMove ^= 1;
         EXPECT_EQ(evaluate(), -value) << "other side to move, position " << i;
         setupMirror(positions[i]);
         EXPECT_EQ(evaluate(), -value) << "colour mirror, position " << i;
     }
+    EXPECT_TRUE(sawCastledKing && sawKingAtHome && sawPassedPawn && sawLoneBishop &&
+                sawBishopKnightEnding);
 }
 
 TEST_F(Evaluate, PassedPawnOnTheSeventhCountsDoubleAgainstBareKing) {
@@ -116,6 +129,14 @@ TEST_F(Evaluate, PawnStructureTermsOfAWorkedPosition) {
     EXPECT_EQ(terms.blackPawnScore, 60);
     EXPECT_EQ(terms.blackPassedScore, 105);
     EXPECT_EQ(terms.blackShelterScore, 42);
+}
+
+TEST_F(Evaluate, PieceTermsOfAWorkedPosition) {
+    // Material +900; open shelters -57 and +90; squares -2; White's king +30 in the endgame
+    // table; bishop mobility 7 squares each way; both a-file rooks blocked by their knights;
+    // uncastled both; equal minors with White's extra majors +120.
+    EXPECT_EQ(evaluateFen("rnb1k3/8/8/8/8/8/8/RN1QKB2 w - - 0 1"), 1081);
+    EXPECT_EQ(evaluateFen("rnb1k3/8/8/8/8/8/8/RN1QKB2 b - - 0 1"), -1081);
 }
 
 TEST_F(Evaluate, KingShelterCases) {
