@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <new>
+#include <cstdlib>
 
 #include "board/attack.h"
 #include "board/makeMove.h"
@@ -66,8 +66,10 @@ void printPercentLine(const char* label, double percent) {
 } // namespace
 
 bool allocateHashTable() {
-    delete[] hashTable;
-    hashTable = new (std::nothrow) HashEntry[hashEntries]();
+    // calloc hands out zeroed pages lazily: a large table costs nothing until it is used.
+    std::free(hashTable);
+    hashTable = static_cast<HashEntry*>(
+        std::calloc(static_cast<size_t>(hashEntries), sizeof(HashEntry)));
     hashHits = hashMisses = hashCollisions = hashOtherStores = 0;
     return hashTable != nullptr;
 }
