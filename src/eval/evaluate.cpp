@@ -242,7 +242,8 @@ int whiteShelter() {
     const BitBoard allPawns = board.whitePawns | board.blackPawns;
     const int file = fileOf[board.whiteKingSquare];
     if (file <= 3) {
-        // The a-file counts only the king's own pawns as cover.
+        // The a-file test counts only the king's own pawns, the h-file test pawns of either
+        // colour: the two wings are deliberately not judged alike.
         int first =
             (fileMask[1] & board.whitePawns) == 0 ? NO_A_OR_H_PAWN_SHELTER : whiteShelterFile(1);
         return first + whiteShelterFile(2) + whiteShelterFile(3) / 2;
