@@ -32,6 +32,10 @@ constexpr int MIN_RATED_ENGINE = 1001;
 constexpr int MAX_RATED_ENGINE = 3899;
 constexpr int MAX_WEAK_OPPONENT = 999;
 
+// Clocks and increments are kept within about six days either way, so that the time allotment
+// can add and compare them without overflowing.
+constexpr int MAX_CLOCK_MS = 1 << 29;
+
 int limited(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 // Like readWord, but also moves text past the word, so that fields can be read one by one.
@@ -119,8 +123,7 @@ void xboardLevel(const char* arguments) {
         movesPerTimeControl = moves;
         text = end;
         if (nextWord(text, base, LEVEL_BASE_SIZE) > 0 && readInteger(text, increment)) {
-            // The increment is kept in milliseconds; a value that would not fit is limited.
-            timeIncrement = limited(increment, 0, INT_MAX / 1000) * 1000;
+            timeIncrement = limited(increment, 0, MAX_CLOCK_MS / 1000) * 1000;
         }
     }
     if (gameLog != nullptr)
@@ -140,7 +143,7 @@ void xboardName(const char* arguments) {
 void xboardOtim(const char* arguments) {
     int centiseconds;
     if (readInteger(arguments, centiseconds))
-        opponentClock = limited(centiseconds, INT_MIN / 10, INT_MAX / 10) * 10;
+        opponentClock = limited(centiseconds, -MAX_CLOCK_MS / 10, MAX_CLOCK_MS / 10) * 10;
 }
 
 // The answer repeats the line from its sixth character on: whatever follows "ping" and the
@@ -162,14 +165,14 @@ void xboardProtover(const char*) {
 
 void xboardRating(const char* arguments) {
     const char* end = nullptr;
-    if (readInteger(arguments, engineRating, &end))
-        readInteger(end, opponentRating);
+    bool bothRead = readInteger(arguments, engineRating, &end) && readInteger(end, opponentRating);
     if (gameLog != nullptr)
         std::fprintf(gameLog, "quon rating = %d, opponent rating = %d\n", engineRating,
                      opponentRating);
     flushLog();
     // Against a much weaker opponent a draw is worth less: accept one only when clearly worse.
-    if (engineRating >= MIN_RATED_ENGINE && engineRating <= MAX_RATED_ENGINE &&
+    // A line without both ratings changes no setting, the threshold included.
+    if (bothRead && engineRating >= MIN_RATED_ENGINE && engineRating <= MAX_RATED_ENGINE &&
         opponentRating <= MAX_WEAK_OPPONENT) {
         long long difference = static_cast<long long>(opponentRating) - engineRating;
         drawThreshold = static_cast<int>(difference / 8 - 80);
@@ -199,7 +202,7 @@ void xboardSt(const char* arguments) {
 void xboardTime(const char* arguments) {
     int centiseconds;
     if (readInteger(arguments, centiseconds))
-        engineClock = limited(centiseconds, INT_MIN / 10, INT_MAX / 10) * 10;
+        engineClock = limited(centiseconds, -MAX_CLOCK_MS / 10, MAX_CLOCK_MS / 10) * 10;
 }
 
 void xboardBlack(const char*) { computerSide = 0; }

@@ -340,7 +340,9 @@ class Game:
         engines = {self.quonColour: self.quon,
                    ("black" if self.quonColour == "white" else "white"): self.opponent}
         clock = {"white": self.base, "black": self.base}
-        movesMade = {"white": 0, "black": 0}
+        # Time controls count the moves of the whole game, opening moves included, as xboard
+        # and the engines do.
+        movesMade = {"white": (len(self.opening) + 1) // 2, "black": len(self.opening) // 2}
         started = {id(self.quon): False, id(self.opponent): False}
         pending = None
         legal, inCheck, fen = self.examine()

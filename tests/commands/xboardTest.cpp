@@ -1,0 +1,327 @@
+#include "commands/xboard.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "board/setup.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "commands/dispatch.h"
+#include "commands/state.h"
+#include "eval/evaluate.h"
+#include "eval/pawnHash.h"
+#include "notation/moveNotation.h"
+#include "search/iterate.h"
+#include "search/state.h"
+#include "search/transTable.h"
+#include "startup/state.h"
+
+namespace {
+
+// The xboard dialogue as the interface meets it: lines through the dispatcher, with the game
+// log going to a scratch file.
+class Xboard : public testing::Test {
+  protected:
+    void SetUp() override {
+        initBoardTables();
+        initPieceSquareTables();
+        initEvalTables();
+        allocatePawnTable(1000);
+        hashEntries = 65536;
+        allocateHashTable();
+        clearHash();
+        newGame();
+        xboardMode = 1;
+        computerSide = 2;
+        postMode = 0;
+        ponderMode = 0;
+        showStatistics = 0;
+        searchTime = 15000;
+        maxDepth = 32;
+        resignThreshold = -99999;
+        drawThreshold = -80;
+        lastScore = 0;
+        engineClock = opponentClock = timeIncrement = movesPerTimeControl = 0;
+        engineRating = opponentRating = 0;
+        opponentName[0] = hostName[0] = 0;
+        gameLog = std::tmpfile();
+    }
+
+    void TearDown() override {
+        if (gameLog != nullptr)
+            std::fclose(gameLog);
+        gameLog = nullptr;
+        xboardMode = 0;
+    }
+
+    static std::string run(const char* line) {
+        testing::internal::CaptureStdout();
+        executeCommand(line);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    static std::string runAll(std::initializer_list<const char*> lines) {
+        std::string output;
+        for (const char* line : lines)
+            output += run(line);
+        return output;
+    }
+
+    static std::string logText() {
+        std::fflush(gameLog);
+        std::rewind(gameLog);
+        std::string text;
+        for (int c = std::fgetc(gameLog); c != EOF; c = std::fgetc(gameLog))
+            text += static_cast<char>(c);
+        return text;
+    }
+};
+
+// Searches must not stop at once on the test runner's standard input (a file or /dev/null is
+// always "waiting"): an open pipe with nothing in it stands for an interface that is silent.
+class XboardReply : public Xboard {
+  protected:
+    void SetUp() override {
+        Xboard::SetUp();
+        savedInput = dup(0);
+        ASSERT_EQ(pipe(silentPipe), 0);
+        dup2(silentPipe[0], 0);
+        std::clearerr(stdin);
+        // Fixed depth and plenty on the clock make the replies the same on every machine.
+        runAll({"time 100000", "otim 100000", "sd 3"});
+    }
+
+    void TearDown() override {
+        dup2(savedInput, 0);
+        close(savedInput);
+        close(silentPipe[0]);
+        close(silentPipe[1]);
+        std::clearerr(stdin);
+        Xboard::TearDown();
+    }
+
+    static std::string lastMoveText() {
+        MoveList last;
+        last.push(gameHistory.back());
+        testing::internal::CaptureStdout();
+        moveToCoordinate(last, 0);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    int savedInput = -1;
+    int silentPipe[2] = {-1, -1};
+};
+
+const std::regex MOVE_LINE("move [a-h][1-8][a-h][1-8][qrbn]?\n");
+
+struct SettingCase {
+    const char* line;
+    int* setting;
+    int before;
+    int after;
+};
+
+TEST_F(Xboard, SettingCommandsConvertTheirNumbersAndKeepThemInRange) {
+    const SettingCase cases[] = {
+        {"time 100", &engineClock, 0, 1000},
+        {"otim 100", &opponentClock, 0, 1000},
+        {"time -50", &engineClock, 0, -500},
+        {"time 99999999999", &engineClock, 0, 536870910}, // limited to about six days
+        {"otim -99999999999", &opponentClock, 0, -536870910},
+        {"time", &engineClock, 1234, 1234},
+        {"timeout", &engineClock, 1234, 1234},
+        {"sd 100", &maxDepth, 32, 64},
+        {"sd 0", &maxDepth, 32, 1},
+        {"sd", &maxDepth, 7, 7},
+        {"st 5", &searchTime, 15000, 5000},
+        {"st 99999999999", &searchTime, 0, INT_MAX / 1000 * 1000},
+        {"level 40 5 2", &movesPerTimeControl, 0, 40},
+        {"level 40 5 2", &timeIncrement, 0, 2000},
+        {"level 0 0:02 0.1", &timeIncrement, 5000, 0},
+        {"level 40", &movesPerTimeControl, 0, 40},
+        {"level 40", &timeIncrement, 3000, 3000},
+        {"level 40 5 99999999999", &timeIncrement, 0, 536870000},
+        {"level", &movesPerTimeControl, 30, 30},
+        {"rating 2200 900", &drawThreshold, -80, -242},
+        {"rating 2200 1500", &drawThreshold, -80, -80},
+        {"rating 1000 900", &drawThreshold, -80, -80},
+        {"rating 3900 100", &drawThreshold, -80, -80},
+        {"rating 1001 -1000", &drawThreshold, -80, -330}, // -2001 / 8 truncates to -250
+        {"rating 2200 -2147483648", &drawThreshold, -80, -268435811},
+        {"rating", &drawThreshold, -80, -80},
+    };
+    for (const SettingCase& c : cases) {
+        *c.setting = c.before;
+        EXPECT_EQ(run(c.line), "") << c.line;
+        EXPECT_EQ(*c.setting, c.after) << c.line;
+    }
+}
+
+TEST_F(Xboard, ComputerSideFollowsTheCommandsAndTheSideToMoveStays) {
+    struct Step {
+        const char* line;
+        int side;
+    } steps[] = {
+        {"new", 1},
+        {"force", 2},
+        {"white", 1},
+        {"black", 0},
+        {"playother", 1}, // White to move
+        {"setboard 4k3/8/8/8/8/8/8/4K2R b K - 0 1", 1},
+        {"playother", 0}, // Black to move
+        {"remove", 0},
+        {"help", 0},
+        {"undo", 2},
+        {"new", 1},
+    };
+    for (const Step& step : steps) {
+        uint64_t signature = board.signature;
+        int sideToMove = board.sideToMove;
+        run(step.line);
+        EXPECT_EQ(computerSide, step.side) << step.line;
+        if (std::strcmp(step.line, "white") == 0 || std::strcmp(step.line, "black") == 0) {
+            EXPECT_EQ(board.sideToMove, sideToMove) << step.line;
+            EXPECT_EQ(board.signature, signature) << step.line;
+        }
+    }
+}
+
+TEST_F(Xboard, DrawOffersAreAcceptedAtOrBelowTheThreshold) {
+    struct Case {
+        int score, threshold;
+        const char* reply;
+    } cases[] = {
+        {-100, -80, "offer draw\n"}, {-80, -80, "offer draw\n"}, {-79, -80, ""},
+        {0, -80, ""},                {-200, -242, ""},           {-242, -242, "offer draw\n"},
+    };
+    for (const Case& c : cases) {
+        lastScore = c.score;
+        drawThreshold = c.threshold;
+        EXPECT_EQ(run("draw"), c.reply) << c.score << " " << c.threshold;
+    }
+}
+
+TEST_F(Xboard, LongWordsAreCutToTheirFields) {
+    std::string longWord(200, 'x');
+    std::string name = "name " + longWord;
+    EXPECT_EQ(run(name.c_str()),
+              "tellopponent Greetings from Quon 1.3 RX, have a nice game!\n");
+    EXPECT_EQ(std::string(opponentName), std::string(63, 'x'));
+    std::string ics = "ics " + longWord;
+    run(ics.c_str());
+    EXPECT_EQ(std::string(hostName), std::string(63, 'x'));
+    // The rest of an overlong base time is skipped, so the increment after it is still read.
+    std::string level = "level 40 " + longWord + " 2";
+    run(level.c_str());
+    EXPECT_EQ(timeIncrement, 2000);
+    EXPECT_NE(logText().find("\nlevel 40 " + std::string(31, 'x') + " 2\n"), std::string::npos);
+    std::string setboard = "setboard 4k3/8/8/8/8/8/8/4K2R " + std::string(50, 'w') + " " +
+                           std::string(100, 'K') + " " + longWord + " 0 1";
+    std::string output = run(setboard.c_str());
+    EXPECT_EQ(output.find("Illegal"), std::string::npos);
+    EXPECT_EQ(board.squares[4], WHITE_KING);
+    EXPECT_EQ(board.squares[7], WHITE_ROOK);
+    EXPECT_EQ(board.sideToMove, WHITE_SIDE);
+}
+
+TEST_F(Xboard, GameLogDatesHaveTheFixedTwentyFourCharacterForm) {
+    runAll({"ics freechess.org", "level 40 5 2", "result 1-0 {White mates}"});
+    const std::regex expected("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:"
+                              "[0-6][0-9] [0-9]{4}\nhost name = freechess.org\n\n"
+                              "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:"
+                              "[0-6][0-9] [0-9]{4}\nlevel 40 5 2\nRESULT 1-0\n");
+    EXPECT_TRUE(std::regex_match(logText(), expected)) << logText();
+}
+
+TEST_F(Xboard, LogEntriesAreSkippedWithoutAGameLog) {
+    std::fclose(gameLog);
+    gameLog = nullptr;
+    EXPECT_EQ(runAll({"ics host", "level 40 5 2", "rating 2200 900", "result 1-0"}), "");
+    EXPECT_EQ(run("name someone"), "tellopponent Greetings from Quon 1.3 RX, have a nice game!\n");
+    EXPECT_EQ(drawThreshold, -242);
+}
+
+TEST_F(Xboard, SetboardStartsAFreshGameAndARefusalKeepsTheOldOne) {
+    runAll({"new", "force", "e2e4", "e7e5"});
+    ASSERT_EQ(gameHistory.size(), 2);
+    uint64_t signature = board.signature;
+    EXPECT_EQ(run("setboard 4k3/8/8/8/8/8/8/4K2X w - - 0 1"), "tellusererror Illegal position\n");
+    EXPECT_EQ(run("setboard 4k3/8/8/8/8/8/45/4K2R w - - 0 1"), "tellusererror Illegal position\n");
+    EXPECT_EQ(run("setboard 4k3/8/8/8/8/8/8 w - - 0 1"), "tellusererror Illegal position\n");
+    EXPECT_EQ(run("setboard"), "");
+    EXPECT_EQ(gameHistory.size(), 2);
+    EXPECT_EQ(plyCount, 2);
+    EXPECT_EQ(board.signature, signature);
+
+    std::string shown = run("setboard 4k3/8/8/8/8/8/8/4K2R b K - 0 1");
+    EXPECT_NE(shown.find("a   b   c   d   e   f   g   h"), std::string::npos);
+    EXPECT_EQ(gameHistory.size(), 0);
+    EXPECT_EQ(plyCount, 0);
+    EXPECT_EQ(board.sideToMove, BLACK_SIDE);
+    EXPECT_EQ(board.squares[7], WHITE_ROOK);
+    // Nothing of the earlier game is left for a take-back to apply to the new position.
+    runAll({"undo", "remove"});
+    EXPECT_EQ(board.squares[7], WHITE_ROOK);
+    EXPECT_EQ(board.squares[60], BLACK_KING);
+
+    xboardMode = 0;
+    EXPECT_EQ(run("setboard 4k3/8/8/8/8/8/8/4K2Z b K - 0 1"),
+              "Error (illegal position): 4k3/8/8/8/8/8/8/4K2Z\n");
+}
+
+TEST_F(XboardReply, NewThenAWhiteMoveIsAnsweredWithABlackMove) {
+    std::string output = runAll({"new", "e2e4"});
+    EXPECT_TRUE(std::regex_match(output, MOVE_LINE)) << output;
+    ASSERT_EQ(gameHistory.size(), 2);
+    EXPECT_EQ(output, "move " + lastMoveText() + "\n");
+    EXPECT_EQ(board.sideToMove, WHITE_SIDE);
+}
+
+TEST_F(XboardReply, ForceSilencesTheRepliesAndGoResumesThem) {
+    EXPECT_EQ(runAll({"new", "force", "e2e4", "e7e5"}), "");
+    EXPECT_EQ(gameHistory.size(), 2);
+    std::string output = run("go");
+    EXPECT_TRUE(std::regex_match(output, MOVE_LINE)) << output;
+    EXPECT_EQ(computerSide, WHITE_SIDE);
+    EXPECT_EQ(gameHistory.size(), 3);
+    // After "go" the engine answers every move of the other side (Nf6 is legal after any
+    // second move of White's).
+    output = run("g8f6");
+    EXPECT_TRUE(std::regex_match(output, MOVE_LINE)) << output;
+    EXPECT_EQ(gameHistory.size(), 5);
+    EXPECT_EQ(board.sideToMove, BLACK_SIDE);
+}
+
+TEST_F(XboardReply, ThinkingLinesComeOnlyWithPost) {
+    std::string output = runAll({"new", "post", "e2e4"});
+    const std::regex thinking("([0-9]+ -?[0-9]+ [0-9]+ [0-9]+ ([^ \n]+ )+\n)+"
+                              "move [a-h][1-8][a-h][1-8]\n");
+    EXPECT_TRUE(std::regex_match(output, thinking)) << output;
+    output = runAll({"nopost", "d2d4"});
+    EXPECT_TRUE(std::regex_match(output, MOVE_LINE)) << output;
+}
+
+TEST_F(XboardReply, PonderingEndsWhenALineArrivesAndLeavesItToBeRead) {
+    runAll({"new", "hard"});
+    int writeEnd = silentPipe[1];
+    std::thread interface([writeEnd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ssize_t written = write(writeEnd, "x", 1);
+        (void)written;
+    });
+    std::string output = run("e2e4");
+    interface.join();
+    EXPECT_EQ(output.substr(0, 5), "move ") << output;
+    // The position is the one after the engine's reply, not after the expected answer.
+    EXPECT_EQ(gameHistory.size(), 2);
+    EXPECT_EQ(board.sideToMove, WHITE_SIDE);
+    EXPECT_EQ(std::fgetc(stdin), 'x');
+}
+
+} // namespace
