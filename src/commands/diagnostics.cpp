@@ -156,20 +156,6 @@ int diagonalLength(int sq, bool a8h1) {
     return 8 - (offset < 0 ? -offset : offset);
 }
 
-void showAttackTable(int choice, int sq) {
-    if (choice == RANK_ATTACKS_CHOICE) {
-        displayBitBoard(RANK_ATTACKS[sq][(board.occupiedSquares000 >> shift000[sq]) & 63]);
-    } else if (choice == FILE_ATTACKS_CHOICE) {
-        displayBitBoard(FILE_ATTACKS[sq][(board.occupiedSquares090 >> shift090[sq]) & 63]);
-    } else {
-        const bool a8h1 = choice == DIAGA8H1_CHOICE;
-        std::printf("\nsignificant numbers is %d, masked state: \n", diagonalLength(sq, a8h1) - 2);
-        displayBitBoard(
-            a8h1 ? DIAGA8H1_ATTACKS[sq][(board.occupiedSquares045 >> shift045[sq]) & 63]
-                 : DIAGA1H8_ATTACKS[sq][(board.occupiedSquares315 >> shift315[sq]) & 63]);
-    }
-}
-
 void showTableChoice(int choice) {
     printSquareNumbers();
     std::printf("for which square (0-63)?: ");
@@ -183,8 +169,16 @@ void showTableChoice(int choice) {
     if (choice < FIRST_ATTACK_CHOICE) {
         std::printf("\n%s[%d]\n", BITMAP_NAMES[choice], sq);
         displayBitBoard(SQUARE_TABLES[choice - FIRST_TABLE_CHOICE][sq]);
+    } else if (choice == RANK_ATTACKS_CHOICE) {
+        displayBitBoard(RANK_ATTACKS[sq][(board.occupiedSquares000 >> shift000[sq]) & 63]);
+    } else if (choice == FILE_ATTACKS_CHOICE) {
+        displayBitBoard(FILE_ATTACKS[sq][(board.occupiedSquares090 >> shift090[sq]) & 63]);
     } else {
-        showAttackTable(choice, sq);
+        const bool a8h1 = choice == DIAGA8H1_CHOICE;
+        std::printf("\nsignificant numbers is %d, masked state: \n", diagonalLength(sq, a8h1) - 2);
+        displayBitBoard(
+            a8h1 ? DIAGA8H1_ATTACKS[sq][(board.occupiedSquares045 >> shift045[sq]) & 63]
+                 : DIAGA1H8_ATTACKS[sq][(board.occupiedSquares315 >> shift315[sq]) & 63]);
     }
 }
 

@@ -72,39 +72,24 @@ void dropClosingQuote(char* field) {
         field[--length] = '\0';
 }
 
-void printPositionBlock(int n, const char* fileName, const char* placement, const char* side,
-                        const char* whiteName, const char* blackName) {
-    std::printf("Quon> fen #%d in %s:\n\n %s\n", n, fileName, placement);
-    std::printf(" [White: %s\n", whiteName);
-    std::printf(" [Black: %s\n", blackName);
-    std::printf(side[0] == 'w' ? " wt to move next\n\n" : " bl to move next\n\n");
-    std::fflush(stdout);
-}
-
-// The six words of a "[FEN" tag; true when the position was set up.
-bool readPosition(FILE* file, int n, const char* fileName, const char* whiteName,
-                  const char* blackName) {
+// The six fields of a "[FEN" tag as the file holds them.
+struct FenFields {
     char placement[FEN_TAG_PLACEMENT_SIZE] = "";
     char side[FIELD_SIZE] = "";
     char castling[FIELD_SIZE] = "";
     char enPassant[FIELD_SIZE] = "";
-    readStreamWord(file, placement, FEN_TAG_PLACEMENT_SIZE);
-    readStreamWord(file, side, FIELD_SIZE);
-    readStreamWord(file, castling, FIELD_SIZE);
-    readStreamWord(file, enPassant, FIELD_SIZE);
+};
+
+void readFenFields(FILE* file, FenFields& fields) {
+    readStreamWord(file, fields.placement, FEN_TAG_PLACEMENT_SIZE);
+    readStreamWord(file, fields.side, FIELD_SIZE);
+    readStreamWord(file, fields.castling, FIELD_SIZE);
+    readStreamWord(file, fields.enPassant, FIELD_SIZE);
     int counter = 0;
     if (readStreamNumber(file, counter))
         readStreamNumber(file, counter);
-    dropClosingQuote(castling);
-    dropClosingQuote(enPassant);
-    const char* pieces = placement[0] != '\0' ? placement + 1 : placement;
-    printPositionBlock(n, fileName, pieces, side, whiteName, blackName);
-    if (setupFromFen(pieces, side, castling, enPassant))
-        return true;
-    char message[MESSAGE_SIZE];
-    std::snprintf(message, sizeof message, "Quon> illegal position in fen #%d of %s", n, fileName);
-    printErrorLine(message);
-    return false;
+    dropClosingQuote(fields.castling);
+    dropClosingQuote(fields.enPassant);
 }
 
 // The date in the C library's fixed form, such as "Tue Dec 22 03:12:45 2026".
@@ -195,9 +180,21 @@ int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackNam
             if (readStreamWord(file, word, WORD_SIZE))
                 nameFromTagValue(word, blackName);
         } else if (std::strcmp(word, "[FEN") == 0 && ++found == wanted) {
-            const bool loaded = readPosition(file, n, fileName, whiteName, blackName);
+            FenFields fields;
+            readFenFields(file, fields);
             std::fclose(file);
-            return loaded ? 1 : 0;
+            const char* placement = fields.placement[0] != '\0' ? fields.placement + 1 : "";
+            std::printf("Quon> fen #%d in %s:\n\n %s\n", n, fileName, placement);
+            std::printf(" [White: %s\n", whiteName);
+            std::printf(" [Black: %s\n", blackName);
+            std::printf(fields.side[0] == 'w' ? " wt to move next\n\n" : " bl to move next\n\n");
+            std::fflush(stdout);
+            if (setupFromFen(placement, fields.side, fields.castling, fields.enPassant))
+                return 1;
+            std::snprintf(message, sizeof message, "Quon> illegal position in fen #%d of %s", n,
+                          fileName);
+            printErrorLine(message);
+            return 0;
         }
     }
     std::fclose(file);
