@@ -100,6 +100,22 @@ bool readMoves(int index, std::vector<BookMove>& moves) {
     return true;
 }
 
+// Frequencies and settings are whatever the file and the ini hold, so the arithmetic of the
+// choice saturates instead of overflowing.
+long long saturatedProduct(long long a, long long b) {
+    long long product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return (a < 0) != (b < 0) ? LLONG_MIN : LLONG_MAX;
+    return product;
+}
+
+long long saturatedSum(long long a, long long b) {
+    long long sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return a < 0 ? LLONG_MIN : LLONG_MAX;
+    return sum;
+}
+
 void printChoiceLine(const char* label, const BookMove& entry) {
     std::printf("%s", label);
     moveToSan(entry.move.uInt);
@@ -122,7 +138,8 @@ std::vector<long long> scaleFrequencies(const std::vector<BookMove>& moves, int 
     if (s <= 49) {
         const long long average = total / n;
         for (int k = 0; k < n; k++) {
-            weights[k] = average + s * (moves[k].frequency - average) / 50;
+            weights[k] = saturatedSum(
+                average, saturatedProduct(s, moves[k].frequency - average) / 50);
             if (weights[k] <= 0)
                 weights[k] = 1;
         }
@@ -130,9 +147,10 @@ std::vector<long long> scaleFrequencies(const std::vector<BookMove>& moves, int 
         for (int k = 0; k < n; k++)
             weights[k] = moves[k].frequency;
     } else {
-        weights[0] = moves[0].frequency + (s - 50) * (total - moves[0].frequency) / 50;
+        weights[0] = saturatedSum(
+            moves[0].frequency, saturatedProduct(s - 50, total - moves[0].frequency) / 50);
         for (int k = 1; k < n; k++)
-            weights[k] = (100 - s) * moves[k].frequency / 50;
+            weights[k] = saturatedProduct(100 - s, moves[k].frequency) / 50;
     }
     return weights;
 }
@@ -140,7 +158,7 @@ std::vector<long long> scaleFrequencies(const std::vector<BookMove>& moves, int 
 int pickWeighted(const std::vector<long long>& weights, long long draw) {
     long long sum = 0;
     for (int k = 0; k < static_cast<int>(weights.size()); k++) {
-        sum += weights[k];
+        sum = saturatedSum(sum, weights[k]);
         if (sum >= draw)
             return k;
     }
@@ -154,7 +172,7 @@ long long drawBookRandom(long long total) {
     const uint32_t value = (r3 << 30) ^ (r2 << 15) ^ r1;
     if (total < 0)
         return 0;
-    return static_cast<long long>(value % static_cast<unsigned long long>(total + 1));
+    return static_cast<long long>(value % (static_cast<unsigned long long>(total) + 1));
 }
 
 int chooseBookMove(const std::vector<BookMove>& moves, bool verbose) {
@@ -167,7 +185,7 @@ int chooseBookMove(const std::vector<BookMove>& moves, bool verbose) {
     long long total = 0;
     for (const BookMove& entry : moves)
         total += entry.frequency;
-    const long long cutoff = total * bookState.bookThreshold / 100;
+    const long long cutoff = saturatedProduct(total, bookState.bookThreshold) / 100;
     if (verbose)
         std::printf("total frequency = %lld, book threshold = %d%%, cutoff frequency = %lld\n",
                     total, bookState.bookThreshold, cutoff);
@@ -197,7 +215,7 @@ int chooseBookMove(const std::vector<BookMove>& moves, bool verbose) {
     }
     long long weightSum = 0;
     for (long long weight : weights)
-        weightSum += weight;
+        weightSum = saturatedSum(weightSum, weight);
     const long long draw = drawBookRandom(weightSum);
     if (verbose)
         std::printf("updated total frequency = %lld, 'randomized' selection = %lld\n", weightSum,
