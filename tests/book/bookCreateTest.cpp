@@ -1,0 +1,139 @@
+// Book creation: the work file's sort and merge, the order of equal frequencies, the depth
+// filter, a failing work file, and the hash tables shrunk and given back.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "bookFixture.h"
+
+namespace {
+
+std::vector<uint32_t> movesIn(const BookPosition& position) {
+    std::vector<uint32_t> moves;
+    for (const BookMove& entry : position.move)
+        moves.push_back(entry.move.uInt);
+    return moves;
+}
+
+std::vector<int> frequenciesIn(const BookPosition& position) {
+    std::vector<int> frequencies;
+    for (const BookMove& entry : position.move)
+        frequencies.push_back(entry.frequency);
+    return frequencies;
+}
+
+} // namespace
+
+TEST_F(BookTest, WorkFileMergesEqualPairsIntoFrequencies) {
+    std::vector<PositionMove> collection = {{9, Move{5}}, {9, Move{3}}, {9, Move{5}},
+                                            {2, Move{7}}, {9, Move{5}}, {2, Move{2}}};
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(saveTmpData(collection));
+    EXPECT_EQ(readFile(TMP_FILE_NAME).size(), 6u * 12u);
+    std::vector<BookPosition> positions = {{1, {{Move{1}, 1, 0}}}};
+    ASSERT_TRUE(readTmpFile(positions));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nsorting tmp data ... done \nsaving tmp file ... done\n"
+              "reading tmp file ... done\nemptying tmp file ... done\nsorting moves ... done\n");
+    ASSERT_EQ(positions.size(), 2u);
+    EXPECT_EQ(positions[0].signature, 2u);
+    EXPECT_EQ(movesIn(positions[0]), (std::vector<uint32_t>{2, 7}));
+    EXPECT_EQ(frequenciesIn(positions[0]), (std::vector<int>{1, 1}));
+    EXPECT_EQ(positions[1].signature, 9u);
+    EXPECT_EQ(movesIn(positions[1]), (std::vector<uint32_t>{5, 3}));
+    EXPECT_EQ(frequenciesIn(positions[1]), (std::vector<int>{3, 1}));
+    struct stat info;
+    ASSERT_EQ(stat(TMP_FILE_NAME, &info), 0);
+    EXPECT_EQ(info.st_size, 0);
+}
+
+TEST_F(BookTest, ShellSortFixesTheOrderOfEqualFrequencies) {
+    const struct {
+        std::vector<int> frequencies; // of the moves 1, 2, 3, ... in ascending move order
+        std::vector<uint32_t> order;
+    } cases[] = {
+        {{1, 1}, {1, 2}},
+        {{1, 1, 2}, {3, 1, 2}},
+        {{1, 2, 1, 2}, {2, 4, 1, 3}},
+        {{1, 1, 1, 2, 2}, {5, 4, 1, 2, 3}},
+        {{4}, {1}},
+    };
+    for (const auto& c : cases) {
+        BookPosition position = {0, movesWith(c.frequencies)};
+        sortByFrequency(position.move);
+        EXPECT_EQ(movesIn(position), c.order);
+    }
+}
+
+TEST_F(BookTest, CreationPrintsItsStagesAndReopensTheBook) {
+    const std::string output = createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
+    const std::string expected = "temporary deleting hash tables ... done\n"
+                                 "...\n"
+                                 "sorting tmp data ... done \n"
+                                 "saving tmp file ... done\n"
+                                 "reading tmp file ... done\n"
+                                 "emptying tmp file ... done\n"
+                                 "sorting moves ... done\n"
+                                 "writing new book file ... Opening book: book.bk\n"
+                                 "section 1 (header) = 8232 bytes\n"
+                                 "section 2 (positions) = 48 bytes\n"
+                                 "section 3 (addresses) = 28 bytes\n"
+                                 "section 4 (moves) = 72 bytes\n"
+                                 "total book = 8 KB\n"
+                                 "done\n"
+                                 "restoring hash tables ... done\n"
+                                 "Opening book: book.bk\n"
+                                 "(8 KB)\n"
+                                 "time required to create book: ";
+    EXPECT_EQ(output.substr(0, expected.size()), expected);
+    EXPECT_TRUE(bookAvailable);
+    EXPECT_EQ(probeText().size(), 4u);
+}
+
+TEST_F(BookTest, DepthOneKeepsOnlyTheInitialPosition) {
+    createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"), 1, ALL_MOVES);
+    EXPECT_EQ(bookState.positions, 1);
+    createFromPgn("", WHOLE_GAME, ALL_MOVES);
+    EXPECT_EQ(bookState.positions, 0);
+    EXPECT_EQ(readFile("book.bk").size(), 8236u);
+}
+
+TEST_F(BookTest, FailingWorkFileLeavesTheOldBookInPlace) {
+    createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
+    const std::string before = readFile("book.bk");
+    ASSERT_EQ(std::remove(TMP_FILE_NAME), 0);
+    ASSERT_EQ(mkdir(TMP_FILE_NAME, 0700), 0);
+    const std::string output = createFromPgn("1. d4 d5 *\n");
+    EXPECT_NE(output.find("saving tmp file ... \nError: cannot write the work file ~$quonx.tmp\n"
+                          "restoring hash tables ... done\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Opening book"), std::string::npos) << output;
+    EXPECT_EQ(readFile("book.bk"), before);
+    EXPECT_TRUE(bookAvailable);
+    EXPECT_EQ(probeText().size(), 4u);
+    EXPECT_EQ(hashEntries, 65536);
+}
+
+TEST_F(BookTest, HashTablesShrinkAndComeBackInWholeMegabytes) {
+    const struct {
+        int entries;
+        int restored;
+    } cases[] = {{327680, 327680}, {100000, 65536}, {1, 65536}, {8120000, 8060928}};
+    allocatePawnTable(100000);
+    for (const auto& c : cases) {
+        hashEntries = c.entries;
+        testing::internal::CaptureStdout();
+        releaseHashTables();
+        EXPECT_EQ(hashEntries, 65536);
+        EXPECT_EQ(pawnTableKilobytes(), 1);
+        restoreHashTables();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "temporary deleting hash tables ... done\nrestoring hash tables ... done\n");
+        EXPECT_EQ(hashEntries, c.restored) << c.entries;
+        EXPECT_EQ(pawnTableKilobytes(), 3125);
+    }
+    hashEntries = 65536;
+    allocateHashTable();
+}
