@@ -25,8 +25,9 @@ import time
 
 PROMPTS = (b"wt> ", b"bl> ")
 # Console thinking line: depth, score, knodes, seconds, knps, line. Depth, score and node count
-# are fixed for a fixed-depth search; the clock columns are not.
-THINKING = re.compile(rb"^( ?\d+ +-?\d+\.\d\d +\d+) +\d+\.\d +\d+ ", re.M)
+# are fixed for a fixed-depth search; the clock columns are not. Without the header the first
+# line follows the prompt.
+THINKING = re.compile(rb"^((?:wt> |bl> )? ?\d+ +-?\d+\.\d\d +\d+) +\d+\.\d +\d+ ", re.M)
 DATE = re.compile(rb"\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)"
                   rb" [ \d]\d \d\d:\d\d:\d\d \d{4}\b")
 TIMEOUT = 120
