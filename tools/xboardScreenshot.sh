@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Plays Quon against phalanx under Debian's xboard on a virtual X display and saves a
+# screenshot of the board once the game has run for a while.
+#
+#   tools/xboardScreenshot.sh [OUTPUT.png [SECONDS]]
+#
+# Needs build/quon and the Debian packages xboard, xvfb, phalanx, x11-apps and imagemagick.
+# Everything the game writes (xboard's settings, games.pgn) stays in a scratch directory;
+# the PGN of the game is copied beside the screenshot.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+output=${1:-$root/build/xboard.png}
+seconds=${2:-45}
+quon=$root/build/quon
+export PATH=/usr/bin:$PATH:/usr/games
+
+for program in xboard Xvfb phalanx xwd convert; do
+    if ! command -v "$program" >/dev/null; then
+        echo "missing $program (Debian packages: xboard xvfb phalanx x11-apps imagemagick)"
+        exit 1
+    fi
+done
+if [ ! -x "$quon" ] || [ ! -f "$root/build/book.bk" ]; then
+    echo "build/quon or build/book.bk is missing: build first (tools/test.sh or tools/play.sh)"
+    exit 1
+fi
+
+work=$(mktemp -d)
+xvfbPid=
+xboardPid=
+cleanup() {
+    [ -n "$xboardPid" ] && kill "$xboardPid" 2>/dev/null || true
+    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to the descriptor given.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfbPid=$!
+for _ in $(seq 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+display=:$(head -n 1 "$work/display")
+
+# Quon plays White from a directory of its own holding an ini file and the opening book:
+# xboard takes a start-up line saying "not found" for an engine that failed to start.
+mkdir "$work/quon" "$work/phalanx"
+echo "# Quon under xboard: the built-in settings" >"$work/quon/quonx.ini"
+ln -s "$root/build/book.bk" "$work/quon/book.bk"
+HOME=$work DISPLAY=$display xboard \
+    -fcp "$quon" -fd "$work/quon" -fn Quon \
+    -scp phalanx -sd "$work/phalanx" -sn Phalanx \
+    -matchGames 1 -timeControl 1 -timeIncrement 1 \
+    -saveGameFile "$work/game.pgn" -autoCallFlag true -popupExitMessage false \
+    -showThinking true -boardSize Medium >"$work/xboard.log" 2>&1 &
+xboardPid=$!
+
+sleep "$seconds"
+DISPLAY=$display xwd -root -silent | convert xwd:- "$output"
+echo "screenshot: $output"
+if [ -s "$work/game.pgn" ]; then
+    cp "$work/game.pgn" "${output%.png}.pgn"
+    echo "game so far: ${output%.png}.pgn"
+fi
+if [ -s "$work/quon/games.pgn" ]; then
+    echo "quon's game log:"
+    sed 's/^/    /' "$work/quon/games.pgn"
+fi
