@@ -26,11 +26,12 @@ int isAttacked(int side, const BitBoard& squares) {
     }
     while (targets) {
         int q = firstOne(targets);
-        if ((rankAttacks(q) | fileAttacks(q)) & rooksQueens)
+        // The look-ups of a slider kind are skipped when the side has none of that kind.
+        if (rooksQueens && ((rankAttacks(q) | fileAttacks(q)) & rooksQueens))
             return 1;
-        if ((diagA8H1Attacks(q) | diagA1H8Attacks(q)) & bishopsQueens)
+        if (bishopsQueens && ((diagA8H1Attacks(q) | diagA1H8Attacks(q)) & bishopsQueens))
             return 1;
-        if ((KNIGHT_ATTACKS[q] & knights) || (pawnReach[q] & pawns) || (KING_ATTACKS[q] & king))
+        if ((KNIGHT_ATTACKS[q] & knights) | (pawnReach[q] & pawns) | (KING_ATTACKS[q] & king))
             return 1;
         targets ^= squareBit[q];
     }

@@ -9,92 +9,111 @@
 
 namespace {
 
-// Takes man `code` off square sq: everything but the occupancy, which the callers toggle.
-inline void liftMan(int code, int sq) {
+// The fields of one colour, chosen at compile time so that the hot paths carry no colour tests.
+template <bool BLACK_MAN> struct Side;
+template <> struct Side<false> {
+    static int& kingSquare() { return board.whiteKingSquare; }
+    static int& material() { return board.whiteMaterial; }
+    static int& totalUnits() { return board.whiteTotalUnits; }
+    static int& minors() { return board.whiteMinors; }
+    static int& majors() { return board.whiteMajors; }
+    static int& pieceUnits() { return board.whitePieceUnits; }
+    static int& castled() { return board.whiteCastled; }
+    static constexpr int KING_CODE = WHITE_KING;
+};
+template <> struct Side<true> {
+    static int& kingSquare() { return board.blackKingSquare; }
+    static int& material() { return board.blackMaterial; }
+    static int& totalUnits() { return board.blackTotalUnits; }
+    static int& minors() { return board.blackMinors; }
+    static int& majors() { return board.blackMajors; }
+    static int& pieceUnits() { return board.blackPieceUnits; }
+    static int& castled() { return board.blackCastled; }
+    static constexpr int KING_CODE = BLACK_KING;
+};
+
+// The XOR and sum updates of one move, gathered in registers and written to board once.
+struct Change {
+    uint64_t key = 0, pawnKey = 0;
+    BitBoard pieces[2] = {0, 0};
+    BitBoard occupied000 = 0, occupied045 = 0, occupied090 = 0, occupied315 = 0;
+    int squareScore[2] = {0, 0};
+};
+
+// Takes man `code` (of colour BLACK_MAN) off square sq: everything but the occupancy, which
+// the callers toggle.
+template <bool BLACK_MAN> inline void liftMan(Change& change, int code, int sq) {
     board.squares[sq] = EMPTY;
     *PIECE_BITBOARD[code] ^= squareBit[sq];
     uint64_t key = pieceSquareKey[sq][code];
-    board.signature ^= key;
-    board.pawnSignature ^= key & PAWN_SIGNATURE_MASK[code];
-    if (code & BLACK) {
-        board.blackPieces ^= squareBit[sq];
-        board.blackSquareScore -= PIECE_SQUARE_VALUE[code][sq];
-    } else {
-        board.whitePieces ^= squareBit[sq];
-        board.whiteSquareScore -= PIECE_SQUARE_VALUE[code][sq];
-    }
+    change.key ^= key;
+    change.pawnKey ^= key & PAWN_SIGNATURE_MASK[code];
+    change.pieces[BLACK_MAN] ^= squareBit[sq];
+    change.squareScore[BLACK_MAN] -= PIECE_SQUARE_VALUE[code][sq];
 }
 
-inline void dropMan(int code, int sq) {
+template <bool BLACK_MAN> inline void dropMan(Change& change, int code, int sq) {
     board.squares[sq] = code;
     *PIECE_BITBOARD[code] ^= squareBit[sq];
     uint64_t key = pieceSquareKey[sq][code];
-    board.signature ^= key;
-    board.pawnSignature ^= key & PAWN_SIGNATURE_MASK[code];
-    if (code & BLACK) {
-        board.blackPieces ^= squareBit[sq];
-        board.blackSquareScore += PIECE_SQUARE_VALUE[code][sq];
-        if (code == BLACK_KING)
-            board.blackKingSquare = sq;
-    } else {
-        board.whitePieces ^= squareBit[sq];
-        board.whiteSquareScore += PIECE_SQUARE_VALUE[code][sq];
-        if (code == WHITE_KING)
-            board.whiteKingSquare = sq;
-    }
+    change.key ^= key;
+    change.pawnKey ^= key & PAWN_SIGNATURE_MASK[code];
+    change.pieces[BLACK_MAN] ^= squareBit[sq];
+    change.squareScore[BLACK_MAN] += PIECE_SQUARE_VALUE[code][sq];
+    if (code == Side<BLACK_MAN>::KING_CODE)
+        Side<BLACK_MAN>::kingSquare() = sq;
 }
 
-inline void toggleOccupancy(int sq) {
-    board.occupiedSquares000 ^= squareBit[sq];
-    board.occupiedSquares045 ^= rotatedBit045[sq];
-    board.occupiedSquares090 ^= rotatedBit090[sq];
-    board.occupiedSquares315 ^= rotatedBit315[sq];
+inline void toggleOccupancy(Change& change, int sq) {
+    change.occupied000 ^= squareBit[sq];
+    change.occupied045 ^= rotatedBit045[sq];
+    change.occupied090 ^= rotatedBit090[sq];
+    change.occupied315 ^= rotatedBit315[sq];
+}
+
+// Writes the gathered updates, the side key included, to board.
+inline void applyChange(const Change& change) {
+    board.signature ^= change.key ^ sideKey;
+    board.pawnSignature ^= change.pawnKey;
+    board.whitePieces ^= change.pieces[0];
+    board.blackPieces ^= change.pieces[1];
+    board.occupiedSquares000 ^= change.occupied000;
+    board.occupiedSquares045 ^= change.occupied045;
+    board.occupiedSquares090 ^= change.occupied090;
+    board.occupiedSquares315 ^= change.occupied315;
+    board.whiteSquareScore += change.squareScore[0];
+    board.blackSquareScore += change.squareScore[1];
 }
 
 // Adds (sign 1) or removes (sign -1) man `code` from the running counts of its side.
-inline void countMan(int code, int sign) {
+template <bool BLACK_MAN> inline void countMan(int code, int sign) {
     int type = code & 7;
-    int value = sign * PIECE_VALUE[code];
     int units = sign * PIECE_UNITS[code];
-    int minors = (type == KNIGHT || type == BISHOP) ? sign : 0;
-    int majors = type == ROOK ? sign : type == QUEEN ? 2 * sign : 0;
-    int pieceUnits = type == PAWN ? 0 : units;
     board.pieceCount[code] += sign;
-    if (code & BLACK) {
-        board.blackMaterial += value;
-        board.blackTotalUnits += units;
-        board.blackMinors += minors;
-        board.blackMajors += majors;
-        board.blackPieceUnits += pieceUnits;
-    } else {
-        board.whiteMaterial += value;
-        board.whiteTotalUnits += units;
-        board.whiteMinors += minors;
-        board.whiteMajors += majors;
-        board.whitePieceUnits += pieceUnits;
-    }
+    Side<BLACK_MAN>::material() += sign * PIECE_VALUE[code];
+    Side<BLACK_MAN>::totalUnits() += units;
+    Side<BLACK_MAN>::minors() += (type == KNIGHT || type == BISHOP) ? sign : 0;
+    Side<BLACK_MAN>::majors() += type == ROOK ? sign : type == QUEEN ? 2 * sign : 0;
+    Side<BLACK_MAN>::pieceUnits() += type == PAWN ? 0 : units;
 }
 
 // The rook's part of a castling, and the castled flag (1 after the move, 0 once undone).
-void moveCastlingRook(Move move, bool undo) {
+template <bool BLACK_MAN> void moveCastlingRook(Change& change, Move move, bool undo) {
     static const int ROOK_FROM[4] = {7, 0, 63, 56};
     static const int ROOK_TO[4] = {5, 3, 61, 59};
-    // Queen side before king side, White before Black within each.
-    static const int TEST_ORDER[4] = {1, 3, 0, 2};
-    for (int i : TEST_ORDER) {
+    // Queen side is tested before king side, as a castling is recognised by its whole value.
+    const int first = BLACK_MAN ? 2 : 0;
+    for (int i : {first + 1, first}) {
         if (!sameMove(move, castleMove[i]))
             continue;
-        int rook = i < 2 ? WHITE_ROOK : BLACK_ROOK;
+        int rook = BLACK_MAN ? BLACK_ROOK : WHITE_ROOK;
         int from = undo ? ROOK_TO[i] : ROOK_FROM[i];
         int to = undo ? ROOK_FROM[i] : ROOK_TO[i];
-        liftMan(rook, from);
-        dropMan(rook, to);
-        toggleOccupancy(from);
-        toggleOccupancy(to);
-        if (i < 2)
-            board.whiteCastled = undo ? 0 : 1;
-        else
-            board.blackCastled = undo ? 0 : 1;
+        liftMan<BLACK_MAN>(change, rook, from);
+        dropMan<BLACK_MAN>(change, rook, to);
+        toggleOccupancy(change, from);
+        toggleOccupancy(change, to);
+        Side<BLACK_MAN>::castled() = undo ? 0 : 1;
         return;
     }
     // The generator produces no other king move with the king's code as promotion field.
@@ -107,61 +126,122 @@ void growPlyHistory() {
     reversibleHistory.resize(wanted);
 }
 
+// Step 2 of makeMove for a mover of colour US; returns the reversible flag.
+template <bool US> int playMove(Change& change, Move move) {
+    constexpr bool THEM = !US;
+    int from = move.from(), to = move.to();
+    int piece = move.piece(), captured = move.captured(), promotion = move.promotion();
+    if (captured == EMPTY) {
+        if (promotion == EMPTY) {
+            liftMan<US>(change, piece, from);
+            dropMan<US>(change, piece, to);
+            toggleOccupancy(change, from);
+            toggleOccupancy(change, to);
+            return (piece & 7) != PAWN;
+        }
+        if ((promotion & 7) == KING) {
+            liftMan<US>(change, piece, from);
+            dropMan<US>(change, piece, to);
+            toggleOccupancy(change, from);
+            toggleOccupancy(change, to);
+            moveCastlingRook<US>(change, move, false);
+            return 1;
+        }
+        liftMan<US>(change, piece, from);
+        dropMan<US>(change, promotion, to);
+        countMan<US>(piece, -1);
+        countMan<US>(promotion, 1);
+        toggleOccupancy(change, from);
+        toggleOccupancy(change, to);
+        return 0;
+    }
+    if (promotion == EMPTY) {
+        liftMan<THEM>(change, captured, to);
+        countMan<THEM>(captured, -1);
+        liftMan<US>(change, piece, from);
+        dropMan<US>(change, piece, to);
+        toggleOccupancy(change, from);
+    } else if ((promotion & 7) == PAWN) {
+        int victim = US ? to + 8 : to - 8;
+        liftMan<THEM>(change, captured, victim);
+        countMan<THEM>(captured, -1);
+        liftMan<US>(change, piece, from);
+        dropMan<US>(change, piece, to);
+        toggleOccupancy(change, from);
+        toggleOccupancy(change, to);
+        toggleOccupancy(change, victim);
+    } else {
+        liftMan<THEM>(change, captured, to);
+        countMan<THEM>(captured, -1);
+        liftMan<US>(change, piece, from);
+        dropMan<US>(change, promotion, to);
+        countMan<US>(piece, -1);
+        countMan<US>(promotion, 1);
+        toggleOccupancy(change, from);
+    }
+    return 0;
+}
+
+// The exact reverse of playMove.
+template <bool US> void takeBackMove(Change& change, Move move) {
+    constexpr bool THEM = !US;
+    int from = move.from(), to = move.to();
+    int piece = move.piece(), captured = move.captured(), promotion = move.promotion();
+    if (captured == EMPTY) {
+        if (promotion == EMPTY) {
+            liftMan<US>(change, piece, to);
+            dropMan<US>(change, piece, from);
+            toggleOccupancy(change, from);
+            toggleOccupancy(change, to);
+        } else if ((promotion & 7) == KING) {
+            liftMan<US>(change, piece, to);
+            dropMan<US>(change, piece, from);
+            toggleOccupancy(change, from);
+            toggleOccupancy(change, to);
+            moveCastlingRook<US>(change, move, true);
+        } else {
+            liftMan<US>(change, promotion, to);
+            dropMan<US>(change, piece, from);
+            countMan<US>(promotion, -1);
+            countMan<US>(piece, 1);
+            toggleOccupancy(change, from);
+            toggleOccupancy(change, to);
+        }
+    } else if (promotion == EMPTY) {
+        liftMan<US>(change, piece, to);
+        dropMan<US>(change, piece, from);
+        dropMan<THEM>(change, captured, to);
+        countMan<THEM>(captured, 1);
+        toggleOccupancy(change, from);
+    } else if ((promotion & 7) == PAWN) {
+        int victim = US ? to + 8 : to - 8;
+        liftMan<US>(change, piece, to);
+        dropMan<US>(change, piece, from);
+        dropMan<THEM>(change, captured, victim);
+        countMan<THEM>(captured, 1);
+        toggleOccupancy(change, from);
+        toggleOccupancy(change, to);
+        toggleOccupancy(change, victim);
+    } else {
+        liftMan<US>(change, promotion, to);
+        dropMan<US>(change, piece, from);
+        dropMan<THEM>(change, captured, to);
+        countMan<US>(promotion, -1);
+        countMan<US>(piece, 1);
+        countMan<THEM>(captured, 1);
+        toggleOccupancy(change, from);
+    }
+}
+
 } // namespace
 
 void makeMove(const MoveList& list, int index) {
     Move move = list[index];
     gameHistory.push(move);
-    int from = move.from(), to = move.to();
-    int piece = move.piece(), captured = move.captured(), promotion = move.promotion();
-    int reversible = 0;
-    if (captured == EMPTY) {
-        if (promotion == EMPTY) {
-            liftMan(piece, from);
-            dropMan(piece, to);
-            toggleOccupancy(from);
-            toggleOccupancy(to);
-            reversible = (piece & 7) != PAWN;
-        } else if ((promotion & 7) == KING) {
-            liftMan(piece, from);
-            dropMan(piece, to);
-            toggleOccupancy(from);
-            toggleOccupancy(to);
-            moveCastlingRook(move, false);
-            reversible = 1;
-        } else {
-            liftMan(piece, from);
-            dropMan(promotion, to);
-            countMan(piece, -1);
-            countMan(promotion, 1);
-            toggleOccupancy(from);
-            toggleOccupancy(to);
-        }
-    } else if (promotion == EMPTY) {
-        liftMan(captured, to);
-        countMan(captured, -1);
-        liftMan(piece, from);
-        dropMan(piece, to);
-        toggleOccupancy(from);
-    } else if ((promotion & 7) == PAWN) {
-        int victim = (piece & BLACK) ? to + 8 : to - 8;
-        liftMan(captured, victim);
-        countMan(captured, -1);
-        liftMan(piece, from);
-        dropMan(piece, to);
-        toggleOccupancy(from);
-        toggleOccupancy(to);
-        toggleOccupancy(victim);
-    } else {
-        liftMan(captured, to);
-        countMan(captured, -1);
-        liftMan(piece, from);
-        dropMan(promotion, to);
-        countMan(piece, -1);
-        countMan(promotion, 1);
-        toggleOccupancy(from);
-    }
-    board.signature ^= sideKey;
+    Change change;
+    int reversible =
+        (move.piece() & BLACK) ? playMove<true>(change, move) : playMove<false>(change, move);
+    applyChange(change);
     board.sideToMove ^= 1;
     if (plyCount >= static_cast<int>(signatureHistory.size()))
         growPlyHistory();
@@ -175,56 +255,15 @@ void makeMove(const MoveList& list, int index) {
 
 void unmakeMove(const MoveList& list, int index) {
     Move move = list[index];
-    int from = move.from(), to = move.to();
-    int piece = move.piece(), captured = move.captured(), promotion = move.promotion();
-    if (captured == EMPTY) {
-        if (promotion == EMPTY) {
-            liftMan(piece, to);
-            dropMan(piece, from);
-            toggleOccupancy(from);
-            toggleOccupancy(to);
-        } else if ((promotion & 7) == KING) {
-            liftMan(piece, to);
-            dropMan(piece, from);
-            toggleOccupancy(from);
-            toggleOccupancy(to);
-            moveCastlingRook(move, true);
-        } else {
-            liftMan(promotion, to);
-            dropMan(piece, from);
-            countMan(promotion, -1);
-            countMan(piece, 1);
-            toggleOccupancy(from);
-            toggleOccupancy(to);
-        }
-    } else if (promotion == EMPTY) {
-        liftMan(piece, to);
-        dropMan(piece, from);
-        dropMan(captured, to);
-        countMan(captured, 1);
-        toggleOccupancy(from);
-    } else if ((promotion & 7) == PAWN) {
-        int victim = (piece & BLACK) ? to + 8 : to - 8;
-        liftMan(piece, to);
-        dropMan(piece, from);
-        dropMan(captured, victim);
-        countMan(captured, 1);
-        toggleOccupancy(from);
-        toggleOccupancy(to);
-        toggleOccupancy(victim);
-    } else {
-        liftMan(promotion, to);
-        dropMan(piece, from);
-        dropMan(captured, to);
-        countMan(promotion, -1);
-        countMan(piece, 1);
-        countMan(captured, 1);
-        toggleOccupancy(from);
-    }
+    Change change;
+    if (move.piece() & BLACK)
+        takeBackMove<true>(change, move);
+    else
+        takeBackMove<false>(change, move);
+    applyChange(change);
     gameHistory.pop();
     board.sideToMove ^= 1;
     --plyCount;
-    board.signature ^= sideKey;
 #ifndef NDEBUG
     assert(boardIsConsistent());
 #endif
