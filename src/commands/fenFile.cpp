@@ -205,10 +205,18 @@ int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackNam
 }
 
 void runBenchmark(const char* fileName) {
-    // Opened first, so that a report that cannot be written costs neither position nor table.
+    // Both files are tried before anything changes, so that a benchmark that cannot run costs
+    // neither the position, nor the table, nor an earlier report.
+    char message[MESSAGE_SIZE];
+    FILE* positions = std::fopen(fileName, "r");
+    if (positions == nullptr) {
+        std::snprintf(message, sizeof message, "Quon> error opening file: %s", fileName);
+        printErrorLine(message);
+        return;
+    }
+    std::fclose(positions);
     FILE* report = std::fopen(BENCH_REPORT_NAME, "w");
     if (report == nullptr) {
-        char message[MESSAGE_SIZE];
         std::snprintf(message, sizeof message, "Quon> error opening file: %s", BENCH_REPORT_NAME);
         printErrorLine(message);
         return;

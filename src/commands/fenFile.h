@@ -18,7 +18,8 @@ constexpr const char* BENCH_REPORT_NAME = "bench.txt";
 // the position was set up (history untouched: callers start a new game first), else 0.
 int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName);
 // Searches every position of fileName with the current settings and writes BENCH_REPORT_NAME.
-// When the report cannot be created nothing else happens: board and table stay as they were.
+// When either file cannot be opened, one error line is all that happens: board, table and any
+// earlier report stay as they were.
 void runBenchmark(const char* fileName);
 // The argument text after the keyword.
 void readFenCommand(const char* arguments);

@@ -283,28 +283,41 @@ TEST_F(FenFile, BenchmarkRowsCountTheNodesOfTheSameSearches) {
     EXPECT_EQ(after, signatureOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w"));
 }
 
-TEST_F(FenFile, BenchmarkOfAnUnreadableFileWritesHeaderAndFooterOnly) {
+TEST_F(FenFile, BenchmarkOfAFileWithoutPositionsWritesHeaderAndFooterOnly) {
     ScratchDirectory scratch;
     testing::internal::CaptureStdout();
-    runBenchmark("absent.fen");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Quon> error opening file: absent.fen\n");
+    runBenchmark((FEN_DATA + "noPositions.fen").c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Quon> only 0 fens present in " + FEN_DATA + "noPositions.fen, fen #1 not found\n");
     const std::vector<std::string> lines = reportLines();
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[9], "total:                     0     0.000 ");
     EXPECT_EQ(lines[10], "average search speed:    0 knods/s ");
 }
 
-TEST_F(FenFile, BenchmarkThatCannotWriteItsReportChangesNothing) {
+TEST_F(FenFile, BenchmarkThatCannotOpenAFileChangesNothing) {
     ScratchDirectory scratch;
-    ASSERT_EQ(mkdir(BENCH_REPORT_NAME, 0700), 0);
     ASSERT_EQ(load(THREE, 2), 1);
     const uint64_t loaded = board.signature;
     storeHash(42, Move{0}, 8, EXACT);
+    HashEntry entry{};
+
+    // An unreadable position file: the earlier report survives as well.
+    { std::ofstream(BENCH_REPORT_NAME) << "earlier report\n"; }
+    testing::internal::CaptureStdout();
+    runBenchmark("absent.fen");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Quon> error opening file: absent.fen\n");
+    EXPECT_EQ(reportLines(), std::vector<std::string>{"earlier report"});
+    EXPECT_EQ(board.signature, loaded);
+    EXPECT_TRUE(probeHash(entry));
+
+    // A report that cannot be created.
+    ASSERT_EQ(std::remove(BENCH_REPORT_NAME), 0);
+    ASSERT_EQ(mkdir(BENCH_REPORT_NAME, 0700), 0);
     testing::internal::CaptureStdout();
     runBenchmark(TWO.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Quon> error opening file: bench.txt\n");
     EXPECT_EQ(board.signature, loaded);
-    HashEntry entry{};
     EXPECT_TRUE(probeHash(entry));
 }
 
