@@ -43,6 +43,8 @@ void appendPromotions(int side, MoveList& list) {
 int quiesce(int side, int ply, int depth, int alpha, int beta) {
     countNode();
 
+    // Every exit stores: let the slot arrive while the evaluation runs.
+    prefetchHash();
     int standPat = evaluate();
     if (standPat > alpha) {
         alpha = standPat;

@@ -110,6 +110,8 @@ bool probeHash(HashEntry& entry) {
     return true;
 }
 
+void prefetchHash() { __builtin_prefetch(&slotOfCurrentPosition(), 1); }
+
 void writeHashEntry(int score, Move move, int depth, int flag) {
     fillEntry(slotOfCurrentPosition(), score, move, depth, flag);
 }

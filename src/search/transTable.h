@@ -35,6 +35,8 @@ void clearHash();
 void storeHash(int score, Move move, int depth, int flag);
 // Copies the current position's entry into entry; false when its slot holds another position.
 bool probeHash(HashEntry& entry);
+// Starts loading the current position's slot into the cache (a store will follow).
+void prefetchHash();
 // Overwrites the current position's slot without the replacement rule (the root's line).
 void writeHashEntry(int score, Move move, int depth, int flag);
 // Empties list and fills it with the stored line of the current position; writes its score.
