@@ -163,6 +163,38 @@ TEST_F(Xboard, SettingCommandsConvertTheirNumbersAndKeepThemInRange) {
     }
 }
 
+// The clocks as the interface sends them (centiseconds, whole seconds of increment), from one
+// second to an hour, and the time the next search allots itself from them.
+TEST_F(Xboard, ClockCommandsFeedTheTimeAllotment) {
+    struct Case {
+        const char* time;
+        const char* otim;
+        const char* level;
+        int played, expected;
+    } cases[] = {
+        {"time 100", "otim 100", "level 40 0:01 0", 0, 500},
+        {"time 100", "otim 100", "level 40 0:01 0", 30, 50},
+        {"time 100", "otim 100", "level 0 0:01 1", 30, 50}, // less left than the increment
+        {"time 200", "otim 200", "level 0 0:02 0.1", 0, 500}, // the tenth is not read
+        {"time 6000", "otim 3000", "level 40 1 0", 20, 6642},
+        {"time 6000", "otim 6000", "level 0 1 2", 20, 2842},
+        {"time 360000", "otim 360000", "level 40 60 0", 0, 5000},
+        {"time 360000", "otim 360000", "level 40 60 0", 12, 9000},
+        {"time 360000", "otim 360000", "level 40 60 0", 40, 59983},
+        {"time 360000", "otim 180000", "level 40 60 0", 40, 959483},
+        {"time 360000", "otim 360000", "level 0 60 10", 100, 99975},
+    };
+    for (const Case& c : cases) {
+        runAll({c.time, c.otim, c.level});
+        gameHistory.clear();
+        for (int i = 0; i < c.played; ++i)
+            gameHistory.push(Move{0});
+        EXPECT_EQ(allotMoveTime(), c.expected)
+            << c.time << ", " << c.otim << ", " << c.level << ", " << c.played << " plies";
+    }
+    gameHistory.clear();
+}
+
 TEST_F(Xboard, ComputerSideFollowsTheCommandsAndTheSideToMoveStays) {
     struct Step {
         const char* line;
