@@ -1,0 +1,85 @@
+// Command lines through the dispatcher in the console (first byte even) or the xboard dialogue
+// (first byte odd). The nested dialogues read the same input, so they end where it ends.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "commands/dispatch.h"
+#include "commands/state.h"
+#include "fuzzSetup.h"
+#include "startup/state.h"
+
+namespace {
+
+// Searches stay shallow and short: the target is the handling of the lines, not the search.
+constexpr int FUZZ_MAX_DEPTH = 3;
+constexpr int FUZZ_SEARCH_TIME = 20;
+constexpr int FUZZ_CLOCK = 1200;
+
+void clampLimits() {
+    if (maxDepth > FUZZ_MAX_DEPTH)
+        maxDepth = FUZZ_MAX_DEPTH;
+    if (searchTime > FUZZ_SEARCH_TIME)
+        searchTime = FUZZ_SEARCH_TIME;
+    if (engineClock > FUZZ_CLOCK)
+        engineClock = FUZZ_CLOCK;
+    if (opponentClock > FUZZ_CLOCK)
+        opponentClock = FUZZ_CLOCK;
+    if (timeIncrement > FUZZ_SEARCH_TIME)
+        timeIncrement = FUZZ_SEARCH_TIME;
+}
+
+// Runs one collected line as the input loop would, except the lines that would end the
+// process, take seconds ("speedtest") or allocate a large table ("hashsize N").
+void dispatchLine() {
+    commandBuffer[commandLength] = 0;
+    const char* arguments = nullptr;
+    const CommandRow* row = commandBuffer[0] ? findCommandRow(commandBuffer, arguments) : nullptr;
+    if (row && row->keyword &&
+        (std::strcmp(row->keyword, "exit") == 0 || std::strcmp(row->keyword, "speedtest") == 0)) {
+        commandLength = 0;
+        return;
+    }
+    int megabytes = 0;
+    if (row && row->keyword && std::strcmp(row->keyword, "hashsize") == 0 &&
+        readInteger(arguments, megabytes))
+        std::snprintf(commandBuffer, COMMAND_BUFFER_SIZE, "%s", "hashsize 1");
+    while (commandLength != 0)
+        if (executeCommand(commandBuffer) == 0)
+            break;
+    commandLength = 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    initialiseForFuzzing();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    resetForInput();
+    clampLimits();
+    xboardMode = data[0] & 1;
+    feedStandardInput(data + 1, size - 1);
+    for (;;) {
+        if (!xboardMode)
+            executeCommand("d");
+        int c;
+        while ((c = std::getchar()) != EOF && c != '\n') {
+            if (commandLength > COMMAND_BUFFER_SIZE - 2) {
+                printErrorLine("Warning: command buffer full !! ");
+                commandLength = 0;
+            }
+            commandBuffer[commandLength++] = static_cast<char>(c);
+        }
+        if (c == EOF)
+            break;
+        dispatchLine();
+        clampLimits();
+    }
+    commandLength = 0;
+    return 0;
+}

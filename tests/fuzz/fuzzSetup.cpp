@@ -1,0 +1,122 @@
+// Start-up shared by the fuzz targets.
+#include "fuzzSetup.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "board/setup.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "book/state.h"
+#include "commands/console.h"
+#include "commands/state.h"
+#include "eval/evaluate.h"
+#include "eval/pawnHash.h"
+#include "search/state.h"
+#include "search/transTable.h"
+#include "startup/state.h"
+
+namespace {
+
+// Small tables keep each input quick; the sizes themselves are what "hashsize" tests.
+constexpr int FUZZ_HASH_ENTRIES = 65536;
+constexpr int FUZZ_PAWN_ENTRIES = 1024;
+
+uint64_t startupPieceSquareKey[64][16];
+uint64_t startupSideKey;
+
+} // namespace
+
+void initialiseForFuzzing() {
+    if (!std::freopen("/dev/null", "w", stdout))
+        std::abort();
+    std::cout << std::fixed;
+    gameLog = std::fopen("/dev/null", "a");
+    initGeometryTables();
+    initPieceSquareTables();
+    initHashKeys();
+    std::memcpy(startupPieceSquareKey, pieceSquareKey, sizeof pieceSquareKey);
+    startupSideKey = sideKey;
+    bookAvailable = false;
+    initAttackTables();
+    initEvalTables();
+    if (!allocatePawnTable(FUZZ_PAWN_ENTRIES))
+        std::abort();
+    hashEntries = FUZZ_HASH_ENTRIES;
+    allocateHashTableOrSmaller();
+    initPieceAttributes();
+    resetForInput();
+}
+
+void resetForInput() {
+    if (bookState.file) {
+        std::fclose(bookState.file);
+        bookState.file = nullptr;
+    }
+    bookAvailable = false;
+    std::snprintf(bookState.fileName, BOOK_NAME_SIZE, "%s", "book.bk");
+    bookState.bookThreshold = 5;
+    bookState.bookSelectivity = 50;
+    // A book that opened installed its own keys.
+    std::memcpy(pieceSquareKey, startupPieceSquareKey, sizeof pieceSquareKey);
+    sideKey = startupSideKey;
+
+    xboardMode = 0;
+    computerSide = 0;
+    postMode = 1;
+    ponderMode = 1;
+    showStatistics = 0;
+    showSignatures = 0;
+    searchTime = 15000;
+    maxDepth = 32;
+    resignThreshold = -99999;
+    drawThreshold = -80;
+    engineClock = opponentClock = 0;
+    movesPerTimeControl = timeIncrement = 0;
+    engineRating = opponentRating = 0;
+    opponentName[0] = hostName[0] = 0;
+    moveNow = 0;
+    pondering = 0;
+    commandLength = 0;
+    board.boardRotated = 0;
+    if (hashEntries != FUZZ_HASH_ENTRIES) {
+        hashEntries = FUZZ_HASH_ENTRIES;
+        allocateHashTableOrSmaller();
+    }
+    const int pawnKilobytes = FUZZ_PAWN_ENTRIES * static_cast<int>(sizeof(PawnEntry)) / 1024;
+    if (pawnTableKilobytes() != pawnKilobytes)
+        resizePawnTable(pawnKilobytes);
+    clearHash();
+    newGame();
+}
+
+std::string writeScratchFile(const char* suffix, const uint8_t* data, size_t size) {
+    std::string name = "/tmp/quonFuzz-" + std::to_string(getpid()) + "-" + suffix;
+    FILE* file = std::fopen(name.c_str(), "wb");
+    if (!file)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size)
+        std::abort();
+    std::fclose(file);
+    return name;
+}
+
+void feedStandardInput(const uint8_t* data, size_t size) {
+    std::string name = "/tmp/quonFuzz-" + std::to_string(getpid()) + "-stdin";
+    FILE* file = std::fopen(name.c_str(), "wb");
+    if (!file)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size)
+        std::abort();
+    std::fputc('\n', file);
+    std::fclose(file);
+    if (!std::freopen(name.c_str(), "r", stdin))
+        std::abort();
+    // The program reads standard input unbuffered, so that the search's descriptor test
+    // agrees with what the stream holds.
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+}

@@ -1,0 +1,20 @@
+// Start-up shared by the fuzz targets: the engine's tables with small hash tables, output to
+// the null device, and the fuzz input handed over as a file or as standard input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Builds every table once, as the program's start-up does, without the ini file, the book, the
+// banner or a game log on disk. Standard output goes to the null device.
+void initialiseForFuzzing();
+// Settings, board, book state and tables back to the state after start-up, so that every input
+// runs from the same state whatever the one before it did.
+void resetForInput();
+// Writes bytes to this process's scratch file (suffix tells the targets apart) and returns its
+// name.
+std::string writeScratchFile(const char* suffix, const uint8_t* data, size_t size);
+// Makes standard input read bytes, followed by one line feed that stands for a key pressed
+// after the last line: a search then stops at its first poll instead of running to its limits.
+void feedStandardInput(const uint8_t* data, size_t size);
