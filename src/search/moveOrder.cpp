@@ -6,7 +6,7 @@
 #include "board/state.h"
 #include "search/state.h"
 
-const int ORDERING_VALUE[16] = {0, 300, 100, 0, 0, 300, 500, 900,
+const int orderingValue[16] = {0, 300, 100, 0, 0, 300, 500, 900,
                                 0, 300, 100, 0, 0, 300, 500, 900};
 
 namespace {
@@ -58,11 +58,11 @@ bool isQuietMove(Move move) {
 }
 
 int captureScore(Move move) {
-    int victim = ORDERING_VALUE[move.captured()];
-    int attacker = ORDERING_VALUE[move.piece()];
+    int victim = orderingValue[move.captured()];
+    int attacker = orderingValue[move.piece()];
     int score = 10 * victim - attacker;
     if (isRealPromotion(move))
-        score += 10 * ORDERING_VALUE[move.promotion()];
+        score += 10 * orderingValue[move.promotion()];
     if (victim < attacker && isAttacked(board.sideToMove ^ 1, squareBit[move.to()]))
         score -= 10 * attacker;
     return score;

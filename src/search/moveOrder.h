@@ -4,7 +4,7 @@
 #include "board/moveList.h"
 
 // Ordering value of each piece code (kings 0: a king capture is rare and its place immaterial).
-extern const int ORDERING_VALUE[16];
+extern const int orderingValue[16];
 
 // Empties the history table and the two killer rows (a new game).
 void clearMoveOrdering();
