@@ -18,6 +18,7 @@ namespace {
 // Setup words are short; a longer word is cut, which can only turn it into no command.
 constexpr int SETUP_WORD_SIZE = 64;
 constexpr int MAX_MEN_PER_SIDE = 15;
+constexpr const char* BAD_RANK_MESSAGE = "rank needs a number from 1 to 8";
 
 const char* const SETUP_HELP[] = {
     "\nsetup help:",
@@ -98,14 +99,14 @@ bool rankCommand() {
         if (std::feof(stdin))
             return false;
         // The word that is no number stays in the input and is read as the next setup word.
-        printErrorLine("rank needs a number from 1 to 8");
+        printErrorLine(BAD_RANK_MESSAGE);
         return true;
     }
     char pattern[SETUP_WORD_SIZE];
     if (!readStreamWord(stdin, pattern, SETUP_WORD_SIZE))
         return false;
     if (rank < 1 || rank > 8) {
-        printErrorLine("rank needs a number from 1 to 8");
+        printErrorLine(BAD_RANK_MESSAGE);
         return true;
     }
     setRank(rank, pattern);
