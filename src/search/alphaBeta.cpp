@@ -108,8 +108,8 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             nullMoveMade = 1;
             board.sideToMove ^= 1;
             childLine.clear();
-            int score = -alphaBeta(them, ply + 1, depth - NULL_MOVE_REDUCTION, -beta, -beta + 1,
-                                   childLine);
+            int score =
+                -alphaBeta(them, ply + 1, depth - NULL_MOVE_REDUCTION, -beta, -beta + 1, childLine);
             board.sideToMove ^= 1;
             board.signature ^= sideKey;
             if (moveNow)

@@ -86,8 +86,8 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
         std::fflush(stdout);
         return;
     }
-    std::cout << std::setw(2) << depth << ' ' << std::fixed << std::setprecision(2)
-              << std::setw(6) << score / 100.0 << ' ' << std::setw(6) << nodeCount / 1000 << ' '
+    std::cout << std::setw(2) << depth << ' ' << std::fixed << std::setprecision(2) << std::setw(6)
+              << score / 100.0 << ' ' << std::setw(6) << nodeCount / 1000 << ' '
               << std::setprecision(1) << std::setw(4) << elapsed / 1000.0 << ' ' << std::setw(4)
               << rate << ' ';
     printMoveList(line, 2);
@@ -121,8 +121,9 @@ int allotMoveTime() {
         } else {
             // Ahead on the clock: spend part of the lead now.
             double share = remaining > 60000 ? 0.5 : 0.2;
-            time = static_cast<int>((remaining / movesLeft + increment) +
-                                    share * (static_cast<double>(remaining) - opponent - increment));
+            time =
+                static_cast<int>((remaining / movesLeft + increment) +
+                                 share * (static_cast<double>(remaining) - opponent - increment));
         }
     }
     if (played <= 13 && time > 9000)
@@ -266,9 +267,13 @@ long long wallClockMilliseconds() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void startStopwatch() { searchStart = wallClockMilliseconds(); }
+void startStopwatch() {
+    searchStart = wallClockMilliseconds();
+}
 
-int elapsedTime() { return static_cast<int>(wallClockMilliseconds() - searchStart); }
+int elapsedTime() {
+    return static_cast<int>(wallClockMilliseconds() - searchStart);
+}
 
 int keyPressed() {
     termios saved{};

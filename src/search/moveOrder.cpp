@@ -6,8 +6,7 @@
 #include "board/state.h"
 #include "search/state.h"
 
-const int orderingValue[16] = {0, 300, 100, 0, 0, 300, 500, 900,
-                                0, 300, 100, 0, 0, 300, 500, 900};
+const int orderingValue[16] = {0, 300, 100, 0, 0, 300, 500, 900, 0, 300, 100, 0, 0, 300, 500, 900};
 
 namespace {
 

@@ -19,21 +19,23 @@ namespace {
 void appendPromotions(int side, MoveList& list) {
     BitBoard empty = ~board.occupiedSquares000;
     int colour = side == WHITE_SIDE ? WHITE : BLACK;
-    BitBoard pawns = side == WHITE_SIDE ? board.whitePawns & rankMask[7]
-                                        : board.blackPawns & rankMask[2];
+    BitBoard pawns =
+        side == WHITE_SIDE ? board.whitePawns & rankMask[7] : board.blackPawns & rankMask[2];
     BitBoard enemies = side == WHITE_SIDE ? board.blackPieces : board.whitePieces;
     const int promotions[4] = {QUEEN, ROOK, BISHOP, KNIGHT};
     while (pawns) {
         int from = firstOne(pawns);
         pawns ^= squareBit[from];
-        BitBoard targets = side == WHITE_SIDE
-                               ? (WHITE_PAWN_ATTACKS[from] & enemies) | (WHITE_PAWN_MOVES[from] & empty)
-                               : (BLACK_PAWN_ATTACKS[from] & enemies) | (BLACK_PAWN_MOVES[from] & empty);
+        BitBoard targets =
+            side == WHITE_SIDE
+                ? (WHITE_PAWN_ATTACKS[from] & enemies) | (WHITE_PAWN_MOVES[from] & empty)
+                : (BLACK_PAWN_ATTACKS[from] & enemies) | (BLACK_PAWN_MOVES[from] & empty);
         while (targets) {
             int to = firstOne(targets);
             targets ^= squareBit[to];
             for (int piece : promotions)
-                list.push(makeMoveValue(from, to, PAWN | colour, board.squares[to], piece | colour));
+                list.push(
+                    makeMoveValue(from, to, PAWN | colour, board.squares[to], piece | colour));
         }
     }
 }

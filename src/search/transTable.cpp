@@ -1,9 +1,9 @@
 #include "search/transTable.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <cstdlib>
 
 #include "board/attack.h"
 #include "board/makeMove.h"
@@ -68,8 +68,8 @@ void printPercentLine(const char* label, double percent) {
 bool allocateHashTable() {
     // calloc hands out zeroed pages lazily: a large table costs nothing until it is used.
     std::free(hashTable);
-    hashTable = static_cast<HashEntry*>(
-        std::calloc(static_cast<size_t>(hashEntries), sizeof(HashEntry)));
+    hashTable =
+        static_cast<HashEntry*>(std::calloc(static_cast<size_t>(hashEntries), sizeof(HashEntry)));
     hashHits = hashMisses = hashCollisions = hashOtherStores = 0;
     return hashTable != nullptr;
 }
@@ -110,7 +110,9 @@ bool probeHash(HashEntry& entry) {
     return true;
 }
 
-void prefetchHash() { __builtin_prefetch(&slotOfCurrentPosition(), 1); }
+void prefetchHash() {
+    __builtin_prefetch(&slotOfCurrentPosition(), 1);
+}
 
 void writeHashEntry(int score, Move move, int depth, int flag) {
     fillEntry(slotOfCurrentPosition(), score, move, depth, flag);

@@ -51,14 +51,13 @@ int searchCommand(int argc, char** argv) {
 
     initialiseForTool();
     if (hashMegabytes > 0)
-        hashEntries = static_cast<int>(static_cast<long long>(hashMegabytes) * 1048576 /
-                                       HASH_ENTRY_SIZE);
+        hashEntries =
+            static_cast<int>(static_cast<long long>(hashMegabytes) * 1048576 / HASH_ENTRY_SIZE);
     if (!allocatePawnTable(PAWN_TABLE_ENTRIES) || !allocateHashTable()) {
         std::printf("Error: not enough memory for the hash tables\n");
         return 1;
     }
-    if (!fenWords.empty() &&
-        !setupToolPosition(static_cast<int>(fenWords.size()), fenWords.data()))
+    if (!fenWords.empty() && !setupToolPosition(static_cast<int>(fenWords.size()), fenWords.data()))
         return 1;
 
     // Nothing typed may cut a fixed-depth search short: the node count must be reproducible.

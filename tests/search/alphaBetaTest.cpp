@@ -48,7 +48,7 @@ TEST_F(AlphaBeta, FiftyMoveCountNeedsOneHundredAndOneReversiblePlies) {
         EXPECT_EQ(reversibleCount, plies);
         EXPECT_EQ(repetitionCount, 0);
     }
-    reversibleHistory[40] = 0;  // an irreversible move cuts the count short
+    reversibleHistory[40] = 0; // an irreversible move cuts the count short
     EXPECT_FALSE(isDrawByRule());
     EXPECT_EQ(reversibleCount, 60);
     plyCount = 0;
@@ -110,13 +110,13 @@ bool nullMoveWasMade() {
 }
 
 TEST_F(AlphaBeta, NullMoveNeedsMoreThanNinePieceUnits) {
-    setPosition("4k3/pppp4/8/8/8/8/8/3QK3 w - - 0 1");  // a queen alone: 9 units
+    setPosition("4k3/pppp4/8/8/8/8/8/3QK3 w - - 0 1"); // a queen alone: 9 units
     EXPECT_FALSE(nullMoveWasMade());
-    setPosition("4k3/pppp4/8/8/8/8/8/2NQK3 w - - 0 1");  // queen and knight: 12
+    setPosition("4k3/pppp4/8/8/8/8/8/2NQK3 w - - 0 1"); // queen and knight: 12
     EXPECT_TRUE(nullMoveWasMade());
-    setPosition("4k3/pppp4/8/8/8/8/8/1RR1K3 w - - 0 1");  // two rooks: 10
+    setPosition("4k3/pppp4/8/8/8/8/8/1RR1K3 w - - 0 1"); // two rooks: 10
     EXPECT_TRUE(nullMoveWasMade());
-    setPosition("4k3/pppp4/8/8/1b6/8/8/2NQK3 w - - 0 1");  // in check: never
+    setPosition("4k3/pppp4/8/8/1b6/8/8/2NQK3 w - - 0 1"); // in check: never
     EXPECT_FALSE(nullMoveWasMade());
 }
 
@@ -127,10 +127,10 @@ TEST_F(AlphaBeta, NullMoveWaitsForThePrincipalPathAndIsNeverDoubled) {
     startIteration(2);
     followPv = 1;
     alphaBeta(0, 1, 8, -99999, 99999, line);
-    EXPECT_EQ(followPv, 0);  // the first horizon node switched it off
+    EXPECT_EQ(followPv, 0); // the first horizon node switched it off
     clearHash();
     startIteration(2);
-    nullMoveMade = 1;  // this node was entered by a null move
+    nullMoveMade = 1; // this node was entered by a null move
     alphaBeta(0, 1, 4, -99999, 99999, line);
     EXPECT_EQ(nullMoveMade, 0);
 }
@@ -152,7 +152,7 @@ TEST_F(AlphaBeta, QuiescenceSearchesPromotionsWithoutCaptures) {
     setPosition("8/4P3/8/8/8/8/k7/7K w - - 0 1");
     startIteration(1);
     int score = quiesce(0, 1, 0, -99999, 99999);
-    EXPECT_GT(score, 700);  // the new queen counts
+    EXPECT_GT(score, 700); // the new queen counts
     HashEntry entry;
     ASSERT_TRUE(probeHash(entry));
     EXPECT_EQ(entry.flag(), EXACT);
@@ -167,7 +167,7 @@ TEST_F(AlphaBeta, StopRequestLeavesTheBoardAsItWas) {
     MoveList line;
     startIteration(6);
     searchTime = 0;
-    searchStart = wallClockMilliseconds() - 1000;  // the first node finds the time up
+    searchStart = wallClockMilliseconds() - 1000; // the first node finds the time up
     EXPECT_EQ(alphaBeta(0, 1, 24, -99999, 99999, line), 0);
     EXPECT_EQ(moveNow, 1);
     EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0);

@@ -52,7 +52,7 @@ TEST_F(GameEnd, EachResultHasItsLineOnScreenAndInTheLog) {
         {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Stalemate (Quon)}\n", "1/2-1/2 {Stalemate}\n"},
         {"8/8/3k4/8/8/4K3/8/8 w - - 0 1", "1/2-1/2 {Insufficient material (Quon)}\n",
          "1/2-1/2 {Insufficient material}\n"},
-        {"8/8/3k4/8/8/4K3/8/6N1 w - - 0 1", "", ""},  // a single knight plays on
+        {"8/8/3k4/8/8/4K3/8/6N1 w - - 0 1", "", ""}, // a single knight plays on
         {"8/8/3k4/8/8/4K3/7p/8 w - - 0 1", "", ""},
     };
     for (const auto& c : cases) {
@@ -68,10 +68,10 @@ TEST_F(GameEnd, EachResultHasItsLineOnScreenAndInTheLog) {
 TEST_F(GameEnd, RepetitionEndsTheGameAtTheThirdRecordedOccurrence) {
     std::string shown, logged;
     playAll({"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"});
-    EXPECT_EQ(check(shown, logged), 0);  // 4. Ng1 Ng8: only two recorded occurrences
+    EXPECT_EQ(check(shown, logged), 0); // 4. Ng1 Ng8: only two recorded occurrences
     EXPECT_EQ(shown, "");
     playAll({"g1f3", "g8f6", "f3g1", "f6g8"});
-    EXPECT_EQ(check(shown, logged), 1);  // 6. Ng1 Ng8
+    EXPECT_EQ(check(shown, logged), 1); // 6. Ng1 Ng8
     EXPECT_EQ(shown, "1/2-1/2 {Draw by Repetition (Quon)}\n");
     EXPECT_EQ(logged, "1/2-1/2 {Draw by Repetition}\n");
 }
@@ -109,12 +109,8 @@ TEST_F(GameEnd, ResignationNeedsALostScoreTimeOnTheClockAndNoNearMate) {
         int score, threshold, clock;
         bool resigns;
     } cases[] = {
-        {-700, -600, 90000, true},
-        {-600, -600, 90000, true},
-        {-700, -600, 60000, false},
-        {-9980, -600, 90000, false},
-        {-9967, -600, 90000, true},
-        {-599, -600, 90000, false},
+        {-700, -600, 90000, true},    {-600, -600, 90000, true},  {-700, -600, 60000, false},
+        {-9980, -600, 90000, false},  {-9967, -600, 90000, true}, {-599, -600, 90000, false},
         {-700, -99999, 90000, false},
     };
     for (const auto& c : cases) {

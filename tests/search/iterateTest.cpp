@@ -135,9 +135,9 @@ TEST_F(Iterate, XboardTimeAllotmentFollowsTheClocks) {
         {2000, 2000, 0, 0, 500},      // too little at the start: raised to 500
         {300000, 300000, 0, 2, 3784}, // first moves: an even share
         {300000, 300000, 0, 10, 3986},
-        {300000, 100000, 0, 12, 9000}, // capped while the game is young
+        {300000, 100000, 0, 12, 9000},   // capped while the game is young
         {300000, 100000, 0, 30, 104100}, // half the lead on top above a minute
-        {5000, 9000, 6000, 40, 4000},  // increment above the time left
+        {5000, 9000, 6000, 40, 4000},    // increment above the time left
         {1500, 1500, 0, 40, 50},
     };
     for (const Case& c : cases) {
@@ -243,7 +243,7 @@ TEST_F(Iterate, PonderSearchWorksOnTheExpectedReplyAndRestoresTheBoard) {
     EXPECT_EQ(pondering, 0);
     EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0);
     ASSERT_GE(line.size(), 1);
-    EXPECT_EQ(line[0].from(), 0);   // Ra8 mate after the expected reply
+    EXPECT_EQ(line[0].from(), 0); // Ra8 mate after the expected reply
     EXPECT_EQ(line[0].to(), 56);
     EXPECT_EQ(lastScore, 9998);
     EXPECT_EQ(shown.find("ply score"), std::string::npos);

@@ -26,13 +26,13 @@ TEST_F(MoveOrder, CaptureScoresWeighVictimAttackerAndDefence) {
         const char* move;
         int score;
     } cases[] = {
-        {"4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 8900},      // pawn takes queen
-        {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 100},        // queen, undefended pawn
-        {"4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", -8900},    // queen, defended pawn
-        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8q", 8900},       // promotion, square free
-        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 7900},      // promotion, square attacked
-        {"3rk3/2P5/8/8/8/8/8/4K3 w - - 0 1", "c7d8q", 13900},     // promotion taking a rook
-        {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1d2", 1000},        // the king counts 0
+        {"4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 8900},   // pawn takes queen
+        {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 100},     // queen, undefended pawn
+        {"4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", -8900}, // queen, defended pawn
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8q", 8900},    // promotion, square free
+        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 7900},   // promotion, square attacked
+        {"3rk3/2P5/8/8/8/8/8/4K3 w - - 0 1", "c7d8q", 13900},  // promotion taking a rook
+        {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1d2", 1000},     // the king counts 0
     };
     for (const auto& c : cases) {
         setPosition(c.fen);
@@ -81,7 +81,7 @@ TEST_F(MoveOrder, KillersSitBetweenGoodAndBadCaptures) {
     setPosition("4k3/8/4p3/3p3p/8/8/8/3QK1N1 w - - 0 1");
     Move killer = moveOf("g1f3");
     killer1[5] = killer;
-    killer2[5] = moveOf("a2a4");  // not a move here: changes nothing
+    killer2[5] = moveOf("a2a4"); // not a move here: changes nothing
     MoveList list = allMoves();
     orderMoves(5, list, Move{0});
     int good = indexOf(list, moveOf("d1h5"));
@@ -103,7 +103,7 @@ TEST_F(MoveOrder, QuietMovesFollowHistoryAndOtherwiseGenerationOrder) {
     EXPECT_EQ(historyTable[6][21], 144);
     recordCutoff(moveOf("b1c3"), 1, 8);
     list = allMoves();
-    orderMoves(7, list, Move{0});  // no killers at ply 7
+    orderMoves(7, list, Move{0}); // no killers at ply 7
     EXPECT_TRUE(sameMove(list[0], moveOf("g1f3")));
     EXPECT_TRUE(sameMove(list[1], moveOf("b1c3")));
     EXPECT_TRUE(sameMove(list[2], generated[0]));

@@ -2,7 +2,6 @@
 // per second; the node counts are the search's signature) and the overrun of short timed
 // searches past their allotted time.
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 
@@ -64,9 +63,8 @@ long long searchFresh(const BenchPosition& position, double& milliseconds) {
     MoveList line;
     auto start = std::chrono::steady_clock::now();
     searchPosition(line, 0);
-    milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                             start)
-                       .count();
+    milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return nodeCount;
 }
 

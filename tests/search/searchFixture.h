@@ -2,10 +2,9 @@
 // transposition table, and helpers that play moves by their coordinate text.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "board/attack.h"

@@ -33,13 +33,12 @@ TEST_F(TransTable, SharedSlotIsOverwrittenWhateverTheDepth) {
 
 TEST_F(TransTable, SamePositionFollowsTheReplacementRule) {
     const ReplacementCase cases[] = {
-        {8, EXACT, 10, 12, ALPHA, -5, false, true},   // deeper always replaces
-        {8, EXACT, 10, 4, BETA, 90, false, false},    // shallower never does
-        {8, EXACT, 10, 8, BETA, 5, false, true},      // equal depth, other bound type
-        {8, EXACT, 10, 8, EXACT, 11, false, true},    // White keeps the larger score
-        {8, EXACT, 10, 8, EXACT, 9, false, false},
-        {8, EXACT, 10, 8, EXACT, 10, false, false},
-        {8, EXACT, 10, 8, EXACT, 9, true, true},      // Black keeps the smaller score
+        {8, EXACT, 10, 12, ALPHA, -5, false, true}, // deeper always replaces
+        {8, EXACT, 10, 4, BETA, 90, false, false},  // shallower never does
+        {8, EXACT, 10, 8, BETA, 5, false, true},    // equal depth, other bound type
+        {8, EXACT, 10, 8, EXACT, 11, false, true},  // White keeps the larger score
+        {8, EXACT, 10, 8, EXACT, 9, false, false},  {8, EXACT, 10, 8, EXACT, 10, false, false},
+        {8, EXACT, 10, 8, EXACT, 9, true, true}, // Black keeps the smaller score
         {8, EXACT, 10, 8, EXACT, 11, true, false},
     };
     for (const ReplacementCase& c : cases) {
@@ -92,7 +91,7 @@ TEST_F(TransTable, LineFromTableStopsRightAfterTheMoveThatReturns) {
     int score = 0;
     lineFromTable(line, score);
     ASSERT_EQ(line.size(), 4);
-    EXPECT_EQ(line[3].from(), 45);  // f6g8: the knight comes home
+    EXPECT_EQ(line[3].from(), 45); // f6g8: the knight comes home
     EXPECT_EQ(line[3].to(), 62);
     EXPECT_EQ(board.signature, start);
     EXPECT_EQ(gameHistory.size(), 0);
@@ -113,7 +112,7 @@ TEST_F(TransTable, LineFromTableStopsAtABoundOrAShallowEntry) {
     storeLine({"e2e4", "e7e5", "g1f3"}, 20);
     play("e2e4");
     play("e7e5");
-    storeHash(-15, moveOf("g1f3"), 40, BETA);  // deeper, so it replaces the line's entry
+    storeHash(-15, moveOf("g1f3"), 40, BETA); // deeper, so it replaces the line's entry
     unmakeMove(gameHistory, 1);
     unmakeMove(gameHistory, 0);
     MoveList line;
