@@ -8,7 +8,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "board/attack.h"
 #include "board/makeMove.h"
+#include "board/moveGen.h"
 #include "board/setup.h"
 #include "board/state.h"
 #include "commands/dispatch.h"
@@ -17,7 +19,9 @@
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
 #include "search/gameEnd.h"
+#include "search/alphaBeta.h"
 #include "search/iterate.h"
+#include "search/state.h"
 #include "search/transTable.h"
 #include "startup/state.h"
 
@@ -84,6 +88,32 @@ void keepName(const char* arguments, char* name) {
     char word[NAME_SIZE];
     if (readWord(arguments, word, NAME_SIZE) > 0)
         std::strcpy(name, word);
+}
+
+bool hasLegalMove() {
+    int side = board.sideToMove;
+    BitBoard own = side == WHITE_SIDE ? board.whitePieces : board.blackPieces;
+    MoveList moves;
+    MoveGenerator(side, ~own, moves);
+    const BitBoard& king = side == WHITE_SIDE ? board.whiteKing : board.blackKing;
+    for (int i = 0; i < moves.size(); ++i) {
+        makeMove(moves, i);
+        bool legal = isAttacked(side ^ 1, king) == 0;
+        unmakeMove(moves, i);
+        if (legal)
+            return true;
+    }
+    return false;
+}
+
+// The answer of the game-end check that followed the user's move, found again without
+// announcing the result (or "resign") a second time: the same rules in the same order.
+bool isGameOver() {
+    if (!hasLegalMove())
+        return true;
+    isDrawByRule();
+    return repetitionCount > 2 || reversibleCount > 100 ||
+           (board.whitePieces | board.blackPieces) == (board.whiteKing | board.blackKing);
 }
 
 } // namespace
@@ -243,7 +273,7 @@ void setboardCommand(const char* arguments) {
     std::fflush(stdout);
 }
 
-void replyToMove() { replyToMove(checkResign() != 0); }
+void replyToMove() { replyToMove(isGameOver()); }
 
 void replyToMove(bool gameOver) {
     if (gameOver || computerSide != board.sideToMove)

@@ -33,9 +33,9 @@ void xboardWhite(const char* arguments);      // "white" in the xboard dialogue
 // answered "tellusererror Illegal position" (xboard) or an error line (console).
 void setboardCommand(const char* arguments);
 
-// After a user's move in the xboard dialogue: the engine's reply when it is its turn
-// (game-end check, search, "move" line, game-end check, statistics, pondering).
+// After a user's move in the xboard dialogue, whose game-end check has already announced any
+// result: the engine's reply when the game goes on and it is its turn (search, "move" line,
+// game-end check, statistics, pondering). The game end is tested again silently.
 void replyToMove();
-// The same reply for a caller that has already run the game-end check after the user's move;
-// gameOver is its answer, so the result is not announced a second time.
+// The same for a caller that hands over the answer of its game-end check.
 void replyToMove(bool gameOver);
