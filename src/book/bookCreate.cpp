@@ -179,8 +179,7 @@ bool createBook(FILE* pgn, int depth, int type) {
     if (!ok)
         return false;
     bookAvailable = openBook(0);
-    std::printf("time required to create book: %lld s\n",
-                (wallClockMilliseconds() - start) / 1000);
+    std::printf("time required to create book: %lld s\n", (wallClockMilliseconds() - start) / 1000);
     return true;
 }
 

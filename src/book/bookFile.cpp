@@ -120,16 +120,21 @@ bool checkBookHeader(FILE* file) {
     bookState.fileEnd = static_cast<int>(fileEnd);
     installKeys(keys, side);
     std::printf("(%d KB)\n", (bookState.positionsSize + bookState.addressesSize +
-                              bookState.movesSize + BOOK_HEADER_SIZE) / 1024);
+                              bookState.movesSize + BOOK_HEADER_SIZE) /
+                                 1024);
     return true;
 }
 
 bool writeSections(FILE* file, const std::vector<BookPosition>& positions) {
     unsigned char header[4 * HEADER_INTEGERS + KEY_BYTES + 8];
-    const int32_t fields[HEADER_INTEGERS] = {
-        BOOK_MAGIC,           bookState.version,       bookState.positions,
-        bookState.positionsSize, bookState.addressesSize, bookState.movesSize,
-        bookState.positionsOffset, bookState.addressesOffset};
+    const int32_t fields[HEADER_INTEGERS] = {BOOK_MAGIC,
+                                             bookState.version,
+                                             bookState.positions,
+                                             bookState.positionsSize,
+                                             bookState.addressesSize,
+                                             bookState.movesSize,
+                                             bookState.positionsOffset,
+                                             bookState.addressesOffset};
     for (int i = 0; i < HEADER_INTEGERS; i++)
         putLe32(header + 4 * i, static_cast<uint32_t>(fields[i]));
     for (int sq = 0; sq < 64; sq++)
@@ -182,6 +187,9 @@ bool openBook(int mode) {
     std::printf("Opening book: %s\n", bookState.fileName);
     if (mode == 1)
         return true;
+    // Probes seek before every read of a few bytes; a stream buffer would refill a whole
+    // block for each of them.
+    std::setvbuf(bookState.file, nullptr, _IONBF, 0);
     return checkBookHeader(bookState.file);
 }
 
@@ -193,7 +201,8 @@ bool writeBook(const std::vector<BookPosition>& positions) {
     const long long total = BOOK_HEADER_SIZE + 12 * count + 4 + BOOK_MOVE_SIZE * moves;
     if (total > LARGEST_BOOK) {
         std::printf("Error: a book of %lld bytes exceeds the 2 GB of the book format, not "
-                    "written\n", total);
+                    "written\n",
+                    total);
         bookAvailable = false;
         return false;
     }
@@ -212,8 +221,8 @@ bool writeBook(const std::vector<BookPosition>& positions) {
     std::printf("section 3 (addresses) = %d bytes\n", bookState.addressesSize);
     bookState.movesSize = static_cast<int>(BOOK_MOVE_SIZE * moves);
     std::printf("section 4 (moves) = %d bytes\n", bookState.movesSize);
-    const int size = bookState.positionsSize + bookState.addressesSize + bookState.movesSize +
-                     BOOK_HEADER_SIZE;
+    const int size =
+        bookState.positionsSize + bookState.addressesSize + bookState.movesSize + BOOK_HEADER_SIZE;
     if (size > 1073741824)
         std::printf("total book = %d MB\n", size / 1048576);
     else

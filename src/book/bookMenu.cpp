@@ -148,9 +148,9 @@ void pruneDialogue() {
     if (!readThreshold("Threshold frequency for positions:",
                        "4 = prune positions with a total move frequency count of <= 4",
                        "0 = don't prune positions", positionThreshold) ||
-        !readThreshold("Threshold frequency for moves:",
-                       "4 = prune moves with a move frequency count of <= 4",
-                       "0 = don't prune moves", moveThreshold))
+        !readThreshold(
+            "Threshold frequency for moves:", "4 = prune moves with a move frequency count of <= 4",
+            "0 = don't prune moves", moveThreshold))
         return;
     pruneBook(positionThreshold, moveThreshold);
 }
@@ -248,7 +248,8 @@ void bookStatistics() {
     std::printf("moves    : %10d\n", moves);
     std::printf("positions: %10d\n", bookState.positions);
     std::printf("file size: %10d KB\n", (bookState.positionsSize + bookState.addressesSize +
-                                          bookState.movesSize + BOOK_HEADER_SIZE) / 1024);
+                                         bookState.movesSize + BOOK_HEADER_SIZE) /
+                                            1024);
     std::printf("\n");
 }
 
@@ -351,8 +352,7 @@ void timeBookProbes(int limitMs) {
             // that is not legal here must not reach the board.
             passed.push_back(board.signature);
             MoveGenerator(board.sideToMove,
-                          ~(board.sideToMove == WHITE_SIDE ? board.whitePieces
-                                                           : board.blackPieces),
+                          ~(board.sideToMove == WHITE_SIDE ? board.whitePieces : board.blackPieces),
                           moves);
             const int index = findLegalBookMove(moves, found[0]);
             if (index < 0)

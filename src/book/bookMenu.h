@@ -2,7 +2,7 @@
 // and the console reads its dialogues share.
 #pragma once
 
-constexpr int BOOK_WORD_SIZE = 256;  // a file name typed in a dialogue, with the NUL
+constexpr int BOOK_WORD_SIZE = 256;   // a file name typed in a dialogue, with the NUL
 constexpr int PROBE_TIMING_MS = 5000; // option 6 walks the book for this long
 
 // Console input of the dialogues

@@ -16,8 +16,7 @@ namespace {
 
 bool readSignature(int index, uint64_t& signature) {
     const long offset = bookState.positionsOffset + 8L * index;
-    return std::fseek(bookState.file, offset, SEEK_SET) == 0 &&
-           readLe64(bookState.file, signature);
+    return std::fseek(bookState.file, offset, SEEK_SET) == 0 && readLe64(bookState.file, signature);
 }
 
 // The interpolation estimate is made in single precision on the upper halves of the keys; a
@@ -57,12 +56,14 @@ int findPosition(uint64_t key) {
         uint64_t probe = 0;
         if (!readSignature(mid, probe))
             return -1;
-        if (key < probe)
+        // The bracket's other end is unchanged, so its signature needs no second read.
+        if (key < probe) {
             hi = mid;
-        else
+            high = probe;
+        } else {
             lo = mid;
-        if (!readSignature(lo, low) || !readSignature(hi, high))
-            return -1;
+            low = probe;
+        }
     }
     if (key == low)
         return lo;
@@ -131,15 +132,15 @@ int movesAtCutoff(const std::vector<BookMove>& moves, long long cutoff) {
     return n;
 }
 
-std::vector<long long> scaleFrequencies(const std::vector<BookMove>& moves, int n,
-                                        long long total, int selectivity) {
+std::vector<long long> scaleFrequencies(const std::vector<BookMove>& moves, int n, long long total,
+                                        int selectivity) {
     std::vector<long long> weights(n);
     const long long s = selectivity;
     if (s <= 49) {
         const long long average = total / n;
         for (int k = 0; k < n; k++) {
-            weights[k] = saturatedSum(
-                average, saturatedProduct(s, moves[k].frequency - average) / 50);
+            weights[k] =
+                saturatedSum(average, saturatedProduct(s, moves[k].frequency - average) / 50);
             if (weights[k] <= 0)
                 weights[k] = 1;
         }
@@ -147,8 +148,8 @@ std::vector<long long> scaleFrequencies(const std::vector<BookMove>& moves, int 
         for (int k = 0; k < n; k++)
             weights[k] = moves[k].frequency;
     } else {
-        weights[0] = saturatedSum(
-            moves[0].frequency, saturatedProduct(s - 50, total - moves[0].frequency) / 50);
+        weights[0] = saturatedSum(moves[0].frequency,
+                                  saturatedProduct(s - 50, total - moves[0].frequency) / 50);
         for (int k = 1; k < n; k++)
             weights[k] = saturatedProduct(100 - s, moves[k].frequency) / 50;
     }

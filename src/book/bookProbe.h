@@ -16,8 +16,8 @@ MoveList probeBook(uint64_t signature, int verbose);
 // Number of leading moves whose frequency reaches cutoff (moves in file order).
 int movesAtCutoff(const std::vector<BookMove>& moves, long long cutoff);
 // Weights of the first n moves (n >= 2) under selectivity, whose frequencies sum to total.
-std::vector<long long> scaleFrequencies(const std::vector<BookMove>& moves, int n,
-                                        long long total, int selectivity);
+std::vector<long long> scaleFrequencies(const std::vector<BookMove>& moves, int n, long long total,
+                                        int selectivity);
 // Index of the first weight at which the running sum reaches draw; 0 when none does.
 int pickWeighted(const std::vector<long long>& weights, long long draw);
 // Draw in 0..total from three values of the random stream (0 when total is negative).

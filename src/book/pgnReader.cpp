@@ -24,13 +24,23 @@ const char* const RESULT_TEXT[] = {"no result found", "white wins", "draw", "bla
 
 enum class SectionEnd { NEXT_GAME, END_OF_FILE };
 
-bool isBlank(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool isBlank(int c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
-char fileLetter(int sq) { return static_cast<char>('a' + (sq & 7)); }
-int rankNumber(int sq) { return (sq >> 3) + 1; }
+char fileLetter(int sq) {
+    return static_cast<char>('a' + (sq & 7));
+}
+int rankNumber(int sq) {
+    return (sq >> 3) + 1;
+}
 
-BitBoard ownMen(int side) { return side == WHITE_SIDE ? board.whitePieces : board.blackPieces; }
-BitBoard kingOf(int side) { return side == WHITE_SIDE ? board.whiteKing : board.blackKing; }
+BitBoard ownMen(int side) {
+    return side == WHITE_SIDE ? board.whitePieces : board.blackPieces;
+}
+BitBoard kingOf(int side) {
+    return side == WHITE_SIDE ? board.whiteKing : board.blackKing;
+}
 
 void skipToLineEnd(FILE* file) {
     int c;

@@ -8,9 +8,9 @@
 
 #include "board/moveList.h"
 
-constexpr int PGN_TEXT_SIZE = 256;  // tag text and move token: 255 characters and the NUL
-constexpr int CANDIDATE_SIZE = 32;  // one rendering of a move for matching
-constexpr int WHOLE_GAME = 999;     // depth that collects every move of a game
+constexpr int PGN_TEXT_SIZE = 256; // tag text and move token: 255 characters and the NUL
+constexpr int CANDIDATE_SIZE = 32; // one rendering of a move for matching
+constexpr int WHOLE_GAME = 999;    // depth that collects every move of a game
 
 // Moves of the result filter: wins only, wins and draws, every move.
 constexpr int WINS_ONLY = 1;

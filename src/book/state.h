@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int BOOK_NAME_SIZE = 80;  // 79 characters and the NUL
+constexpr int BOOK_NAME_SIZE = 80; // 79 characters and the NUL
 
 // The file format's fixed numbers: magic, version, header size, and the move record size.
 constexpr int BOOK_MAGIC = 10101;
@@ -27,7 +27,7 @@ struct BookState {
     int movesSize;
     int positionsOffset;
     int addressesOffset;
-    int fileEnd;                   // size in bytes of the checked open book
+    int fileEnd; // size in bytes of the checked open book
 };
 
 // The one book of the run.

@@ -1,8 +1,7 @@
 // Book creation: the work file's sort and merge, the order of equal frequencies, the depth
 // filter, a failing work file, and the hash tables shrunk and given back.
-#include <sys/stat.h>
-
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "bookFixture.h"

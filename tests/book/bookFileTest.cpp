@@ -84,7 +84,8 @@ TEST_F(BookTest, DamagedBooksAreRefusedWithOneWarning) {
     createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
     const std::string good = readFile("book.bk");
     ASSERT_EQ(good.size(), 8380u);
-    const std::string damaged = "Opening book: book.bk\nwarning: opening book (book.bk) is damaged\n";
+    const std::string damaged =
+        "Opening book: book.bk\nwarning: opening book (book.bk) is damaged\n";
     struct Case {
         const char* what;
         size_t offset; // field to change, or the length to cut the file to

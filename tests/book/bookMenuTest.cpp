@@ -1,9 +1,10 @@
 // The book menu: statistics, pruning by its two thresholds, the duplicate-move report, the
 // probe timing walks, and the dialogues at a non-number and at the end of input.
+#include "book/bookMenu.h"
+
 #include <string>
 #include <vector>
 
-#include "book/bookMenu.h"
 #include "bookFixture.h"
 
 namespace {
@@ -92,7 +93,8 @@ TEST_F(BookMenuTest, PruningDropsRareMovesAndThePositionsLeftLight) {
 }
 
 TEST_F(BookMenuTest, PositionThresholdCountsWhatTheMoveThresholdLeft) {
-    const std::string games = repeated("1. e4 *", 3) + repeated("1. d4 *", 2) + repeated("1. c4 *", 1);
+    const std::string games =
+        repeated("1. e4 *", 3) + repeated("1. d4 *", 2) + repeated("1. c4 *", 1);
     createFromPgn(games);
     prune(2, 2);
     EXPECT_EQ(bookState.positions, 1);
@@ -110,9 +112,9 @@ TEST_F(BookMenuTest, DuplicateMoveIsReportedAndDropped) {
     const std::string output = prune(0, 0);
     const std::string low = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(start)));
     EXPECT_NE(output.find("reading temp file ... i=0\nsignRead=" + low +
-                          "\nopeningPositions[i].signature=" + low + "\nmoveRead=" +
-                          std::to_string(e4.uInt) + "\nopeningPositions[i].move[j].move.uInt=" +
-                          std::to_string(e4.uInt) +
+                          "\nopeningPositions[i].signature=" + low +
+                          "\nmoveRead=" + std::to_string(e4.uInt) +
+                          "\nopeningPositions[i].move[j].move.uInt=" + std::to_string(e4.uInt) +
                           "\nERROR FOUND WHILE READING THE TMP FILE!!\ndone\n"),
               std::string::npos)
         << output;
@@ -127,8 +129,9 @@ TEST_F(BookMenuTest, ProbeTimingEndsOnABookWhoseLinesComeBack) {
         positions.push_back({board.signature, {{moveOf(move), 1, 0}}});
         play(move);
     }
-    std::sort(positions.begin(), positions.end(),
-              [](const BookPosition& a, const BookPosition& b) { return a.signature < b.signature; });
+    std::sort(positions.begin(), positions.end(), [](const BookPosition& a, const BookPosition& b) {
+        return a.signature < b.signature;
+    });
     writeQuietly(positions);
     openQuietly();
     testing::internal::CaptureStdout();
@@ -179,8 +182,10 @@ TEST_F(BookMenuTest, MenuAsksAgainUntilAnOptionAndEndsWithTheInput) {
     writeFile("games.pgn", "1. e4 *\n");
     const std::string creation = menuWith("2 games.pgn 0 -3 x");
     EXPECT_EQ(creation, menu + "enter pgn filename: " + depth + depth + depth + depth);
-    EXPECT_EQ(menuWith("2 nothere.pgn"), menu + "enter pgn filename: error opening file: nothere.pgn\n");
-    EXPECT_EQ(menuWith("5 nothere.pgn"), menu + "enter pgn filename: error opening file: nothere.pgn\n");
+    EXPECT_EQ(menuWith("2 nothere.pgn"),
+              menu + "enter pgn filename: error opening file: nothere.pgn\n");
+    EXPECT_EQ(menuWith("5 nothere.pgn"),
+              menu + "enter pgn filename: error opening file: nothere.pgn\n");
     const std::string longName(300, 'p');
     EXPECT_EQ(menuWith(("5 " + longName).c_str()),
               menu + "enter pgn filename: error opening file: " + longName.substr(0, 255) + "\n");

@@ -38,8 +38,8 @@ TEST_F(BookTest, WorkedExampleGivesTheWeightsOfEachSelectivity) {
 
 TEST_F(BookTest, DrawPicksTheFirstMoveWhoseRunningSumReachesIt) {
     const std::vector<long long> weights = {60, 25, 10, 5};
-    const std::vector<std::pair<long long, int>> draws = {
-        {0, 0}, {60, 0}, {61, 1}, {85, 1}, {86, 2}, {95, 2}, {96, 3}, {100, 3}};
+    const std::vector<std::pair<long long, int>> draws = {{0, 0},  {60, 0}, {61, 1}, {85, 1},
+                                                          {86, 2}, {95, 2}, {96, 3}, {100, 3}};
     for (const auto& [draw, chosen] : draws)
         EXPECT_EQ(pickWeighted(weights, draw), chosen) << draw;
     EXPECT_EQ(pickWeighted({1, 1}, 1), 0);
@@ -71,7 +71,8 @@ TEST_F(BookTest, ChoiceOfOneOrOneLeftDrawsNothing) {
 
 TEST_F(BookTest, ChoiceStaysWithinTheMovesWhateverTheNumbers) {
     const std::vector<std::vector<int>> frequencies = {
-        {0, 0}, {-5, -3}, {INT_MAX, INT_MAX, INT_MAX}, {1, INT_MIN}, {INT_MIN, INT_MIN}, {3, 0, -1}};
+        {0, 0},       {-5, -3},           {INT_MAX, INT_MAX, INT_MAX},
+        {1, INT_MIN}, {INT_MIN, INT_MIN}, {3, 0, -1}};
     const int settings[] = {INT_MIN, -1000, -1, 0, 49, 50, 51, 100, 1000, INT_MAX};
     for (const std::vector<int>& f : frequencies)
         for (int threshold : settings)
@@ -120,7 +121,8 @@ TEST_F(BookTest, PlayLineShowsTheMoveItsFrequencyAndTheTotal) {
     testing::internal::CaptureStdout();
     probeBook(board.signature, 0);
     const std::string xboard = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(xboard.rfind("0 0 0 0 e4 (2/3:", 0) == 0 || xboard.rfind("0 0 0 0 Nf3 (1/3:", 0) == 0)
+    EXPECT_TRUE(xboard.rfind("0 0 0 0 e4 (2/3:", 0) == 0 ||
+                xboard.rfind("0 0 0 0 Nf3 (1/3:", 0) == 0)
         << xboard;
     EXPECT_EQ(xboard.substr(xboard.size() - 4), "ms)\n");
 }

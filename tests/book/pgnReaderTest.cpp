@@ -22,7 +22,8 @@ class PgnReaderTest : public BookTest {
   protected:
     // Reads pgn in create mode; returns the collected moves in coordinates. The collection
     // comes back sorted by the work file's order, so the moves are listed alphabetically.
-    std::string collect(const std::string& pgn, int depth, int type, std::string* output = nullptr) {
+    std::string collect(const std::string& pgn, int depth, int type,
+                        std::string* output = nullptr) {
         writeFile("case.pgn", pgn);
         FILE* file = std::fopen("case.pgn", "r");
         EXPECT_NE(file, nullptr);
@@ -130,8 +131,7 @@ TEST_F(PgnReaderTest, CommentaryOfEveryKindIsSkippedWhole) {
         {"clock annotations", "1. e4 {[%clk 0:05:00]} e5 {[%clk 0:04:59] [ } 2. Nf3 *", 99, 3,
          "e2e4 e7e5 g1f3"},
         {"line comments", "1. e4 ; best by test ) { (\ne5 2. Nf3 *", 99, 3, "e2e4 e7e5 g1f3"},
-        {"annotation glyphs", "1. e4 $1 e5 $14 2. Nf3 $2 Nc6 $146 *", 99, 3,
-         "e2e4 e7e5 g1f3 b8c6"},
+        {"annotation glyphs", "1. e4 $1 e5 $14 2. Nf3 $2 Nc6 $146 *", 99, 3, "e2e4 e7e5 g1f3 b8c6"},
         {"commentary glued to moves", "1. e4{good} e5(1... c5) 2. Nf3$1 *", 99, 3,
          "e2e4 e7e5 g1f3"},
         {"comment between the tags", "[Event \"a\"]\n{note}\n[Result \"1-0\"]\n1. e4 1-0", 99,
@@ -199,9 +199,9 @@ TEST_F(PgnReaderTest, PinnedTwinStillDisambiguatesThroughTheSecondRendering) {
 
 TEST_F(PgnReaderTest, LineEndsAndTheLastTokenOfTheFileAreRead) {
     EXPECT_EQ(collect("1. e4 e5", WHOLE_GAME, ALL_MOVES), sorted("e2e4 e7e5"));
-    EXPECT_EQ(collect("[Result \"1-0\"]\r\n\r\n1. e4 e5\r\n2. Nf3 Nc6 1-0\r\n", WHOLE_GAME,
-                      WINS_ONLY),
-              sorted("e2e4 g1f3"));
+    EXPECT_EQ(
+        collect("[Result \"1-0\"]\r\n\r\n1. e4 e5\r\n2. Nf3 Nc6 1-0\r\n", WHOLE_GAME, WINS_ONLY),
+        sorted("e2e4 g1f3"));
     EXPECT_EQ(collect("1.\te4\te5\t2. Nf3", WHOLE_GAME, ALL_MOVES), sorted("e2e4 e7e5 g1f3"));
 }
 
