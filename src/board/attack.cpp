@@ -25,7 +25,7 @@ int isAttacked(int side, const BitBoard& squares) {
         pawnReach = WHITE_PAWN_ATTACKS;
     }
     while (targets) {
-        int q = firstOne(targets);
+        int q = lowestMember(targets);
         // The look-ups of a slider kind are skipped when the side has none of that kind.
         if (rooksQueens && ((rankAttacks(q) | fileAttacks(q)) & rooksQueens))
             return 1;

@@ -24,7 +24,7 @@ constexpr int LOST_QUEEN_SIDE = 2;
 // Appends a move from `from` to every member of `destinations`.
 inline void addMoves(int from, int piece, BitBoard destinations, MoveList& list) {
     while (destinations) {
-        int to = firstOne(destinations);
+        int to = lowestMember(destinations);
         list.push(makeMoveValue(from, to, piece, board.squares[to], EMPTY));
         destinations ^= squareBit[to];
     }
@@ -34,7 +34,7 @@ template <typename Attacks>
 inline void addPieceMoves(BitBoard men, int piece, BitBoard targets, MoveList& list,
                           Attacks attacks) {
     while (men) {
-        int from = firstOne(men);
+        int from = lowestMember(men);
         addMoves(from, piece, attacks(from) & targets, list);
         men ^= squareBit[from];
     }
@@ -88,13 +88,13 @@ void addPawnMoves(int side, BitBoard targets, MoveList& list) {
 
     BitBoard pawns = white ? board.whitePawns : board.blackPawns;
     while (pawns) {
-        int from = firstOne(pawns);
+        int from = lowestMember(pawns);
         BitBoard destinations = single[from] & targets & empty;
         if (destinations)
             destinations |= doubles[from] & targets & empty;
         destinations |= captures[from] & targets & theirs;
         while (destinations) {
-            int to = firstOne(destinations);
+            int to = lowestMember(destinations);
             int captured = board.squares[to];
             if (squareBit[to] & promotionRank) {
                 list.push(makeMoveValue(from, to, pawn, captured, colour | QUEEN));
