@@ -37,10 +37,15 @@ for entry in "${positions[@]}"; do
     quonRate=$(awk -v n="$leaves" -v t="$quonMs" 'BEGIN { printf "%.2f", n / t / 1000 }')
     fishRate="-" ratio="-"
     if [ -n "$stockfish" ]; then
+        # The start-up of the process (loading its network) is timed on a depth-1 run and
+        # taken off, so that both rates measure the counting alone.
+        start=$(nowMs)
+        printf 'position fen %s\ngo perft 1\nquit\n' "$fen" | "$stockfish" >/dev/null 2>&1
+        startupMs=$(( $(nowMs) - start ))
         start=$(nowMs)
         fishLeaves=$(printf 'position fen %s\ngo perft %d\nquit\n' "$fen" "$depth" |
             "$stockfish" 2>/dev/null | sed -n 's/^Nodes searched: //p')
-        fishMs=$(( $(nowMs) - start ))
+        fishMs=$(( $(nowMs) - start - startupMs ))
         [ "$fishMs" -gt 0 ] || fishMs=1
         if [ "$fishLeaves" != "$leaves" ]; then
             echo "count mismatch: quon $leaves, stockfish $fishLeaves: $fen"
