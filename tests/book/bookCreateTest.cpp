@@ -136,3 +136,17 @@ TEST_F(BookTest, HashTablesShrinkAndComeBackInWholeMegabytes) {
     hashEntries = 65536;
     allocateHashTable();
 }
+
+TEST_F(BookTest, CheckpointAtTenThousandGamesKeepsEveryPair) {
+    std::string games;
+    for (int k = 0; k < 10001; k++)
+        games += k % 2 ? "[Event \"x\"]\n1. e4 *\n" : "[Event \"x\"]\n1. d4 *\n";
+    const std::string output = createFromPgn(games);
+    EXPECT_NE(output.find("\ngamesFound=10000\n\nsorting tmp data ... done \n"), std::string::npos);
+    EXPECT_EQ(gamesFound, 10001);
+    testing::internal::CaptureStdout();
+    probeBook(board.signature, 1);
+    const std::string listing = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(listing.rfind("book move(s) found:\n 1: d4 (5001x)\n 2: e4 (5000x)\n", 0), 0u)
+        << listing;
+}

@@ -3,6 +3,7 @@
 #include "book/bookMenu.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "bookFixture.h"
@@ -189,4 +190,22 @@ TEST_F(BookMenuTest, MenuAsksAgainUntilAnOptionAndEndsWithTheInput) {
     const std::string longName(300, 'p');
     EXPECT_EQ(menuWith(("5 " + longName).c_str()),
               menu + "enter pgn filename: error opening file: " + longName.substr(0, 255) + "\n");
+}
+
+TEST_F(BookMenuTest, PruningStopsWhenTheWorkFileCannotBeWritten) {
+    createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
+    const std::string before = readFile("book.bk");
+    ASSERT_EQ(std::remove(TMP_FILE_NAME), 0);
+    ASSERT_EQ(mkdir(TMP_FILE_NAME, 0700), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(pruneBook(4, 4));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("pruning positions/writing temp file ... \n"
+                          "Error: cannot write the work file ~$quonx.tmp\n"
+                          "restoring hash tables ... done\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(readFile("book.bk"), before);
+    EXPECT_TRUE(bookAvailable);
+    EXPECT_EQ(probeText().size(), 4u);
 }
