@@ -52,7 +52,10 @@ ANNOUNCE_WAIT = 2.0       # seconds to wait for quon's result line once the game
 SEARCH_PATH = os.environ.get("PATH", "") + ":/usr/games"
 
 RESULT_LINE = re.compile(r"^(1-0|0-1|1/2-1/2) \{(.*)\}")
-MOVE_LINE = re.compile(r"^move ([a-h][1-8][a-h][1-8][qrbnQRBN]?)\s*$")
+MOVE_LINE = re.compile(r"^move ([a-h][1-8][a-h][1-8][qrbnQRBN]?|[O0]-[O0](-[O0])?)\s*$")
+# phalanx writes its castling moves in this form.
+CASTLING = {("O-O", "w"): "e1g1", ("O-O-O", "w"): "e1c1", ("O-O", "b"): "e8g8",
+            ("O-O-O", "b"): "e8c8"}
 PERFT_LINE = re.compile(r"^([a-h][1-8][a-h][1-8][qrbn]?): \d+$")
 
 
@@ -235,6 +238,10 @@ class Game:
 
     # Setting up
     def startQuon(self):
+        # The opening book built beside the engine, when there is one, plays its part too.
+        book = os.path.join(os.path.dirname(self.programs["quon"]), "book.bk")
+        if os.path.exists(book):
+            os.symlink(book, os.path.join(self.scratch, "book.bk"))
         quon = Engine("quon", [self.programs["quon"]], self.scratch)
         quon.send("xboard")
         quon.send("protover 2")
@@ -426,6 +433,8 @@ class Game:
                 if isQuon:
                     raise Failure(f"quon stalled at {fen}")
                 self.finish(*self.winForQuon(f"{self.opponentName} stalled"))
+                print(f"  {self.opponentName} stalled at {fen}; its last lines:\n    "
+                      + engine.tail(12).replace("\n", "\n    "))
                 return None
             if isQuon:
                 if line.startswith(("Error", "Illegal", "tellusererror")):
@@ -448,7 +457,13 @@ class Game:
                     return None
             match = MOVE_LINE.match(line)
             if match:
-                return match.group(1).lower()
+                move = match.group(1)
+                castling = CASTLING.get((move.replace("0", "O"), fen.split()[1]))
+                if castling:
+                    if isQuon:
+                        raise Failure(f"quon wrote its castling move as '{move}'")
+                    return castling
+                return move.lower()
 
     def collectAnnouncement(self, quonMoved, move, end, legal, inCheck, fen):
         """Quon must announce a mate or stalemate; any result line it prints must fit."""
