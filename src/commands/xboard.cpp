@@ -18,8 +18,8 @@
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
-#include "search/gameEnd.h"
 #include "search/alphaBeta.h"
+#include "search/gameEnd.h"
 #include "search/iterate.h"
 #include "search/state.h"
 #include "search/transTable.h"
@@ -40,7 +40,9 @@ constexpr int MAX_WEAK_OPPONENT = 999;
 // can add and compare them without overflowing.
 constexpr int MAX_CLOCK_MS = 1 << 29;
 
-int limited(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+int limited(int value, int low, int high) {
+    return value < low ? low : value > high ? high : value;
+}
 
 // Like readWord, but also moves text past the word, so that fields can be read one by one.
 int nextWord(const char*& text, char* word, int size) {
@@ -118,14 +120,18 @@ bool isGameOver() {
 
 } // namespace
 
-void xboardMoveNow(const char*) { moveNow = 1; }
+void xboardMoveNow(const char*) {
+    moveNow = 1;
+}
 
 void xboardDraw(const char*) {
     if (lastScore <= drawThreshold)
         sendLine("offer draw");
 }
 
-void xboardForce(const char*) { computerSide = 2; }
+void xboardForce(const char*) {
+    computerSide = 2;
+}
 
 void xboardIcs(const char* arguments) {
     keepName(arguments, hostName);
@@ -183,7 +189,9 @@ void xboardPing(const char* arguments) {
     std::fflush(stdout);
 }
 
-void xboardPlayother(const char*) { computerSide = 1 - board.sideToMove; }
+void xboardPlayother(const char*) {
+    computerSide = 1 - board.sideToMove;
+}
 
 void xboardProtover(const char*) {
     std::printf("feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1 "
@@ -235,9 +243,13 @@ void xboardTime(const char* arguments) {
         engineClock = limited(centiseconds, -MAX_CLOCK_MS / 10, MAX_CLOCK_MS / 10) * 10;
 }
 
-void xboardBlack(const char*) { computerSide = 0; }
+void xboardBlack(const char*) {
+    computerSide = 0;
+}
 
-void xboardWhite(const char*) { computerSide = 1; }
+void xboardWhite(const char*) {
+    computerSide = 1;
+}
 
 void setboardCommand(const char* arguments) {
     const char* text = arguments;
@@ -273,7 +285,9 @@ void setboardCommand(const char* arguments) {
     std::fflush(stdout);
 }
 
-void replyToMove() { replyToMove(isGameOver()); }
+void replyToMove() {
+    replyToMove(isGameOver());
+}
 
 void replyToMove(bool gameOver) {
     if (gameOver || computerSide != board.sideToMove)

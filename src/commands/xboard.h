@@ -11,23 +11,23 @@ constexpr int FEN_SIDE_SIZE = 9;
 constexpr int FEN_CASTLING_SIZE = 16;
 constexpr int FEN_EN_PASSANT_SIZE = 15;
 
-void xboardMoveNow(const char* arguments);    // "?"
-void xboardDraw(const char* arguments);       // "draw"
-void xboardForce(const char* arguments);      // "force"
-void xboardIcs(const char* arguments);        // "ics"
-void xboardLevel(const char* arguments);      // "level"
-void xboardName(const char* arguments);       // "name"
-void xboardOtim(const char* arguments);       // "otim"
-void xboardPing(const char* arguments);       // "ping"
-void xboardPlayother(const char* arguments);  // "playother"
-void xboardProtover(const char* arguments);   // "protover"
-void xboardRating(const char* arguments);     // "rating"
-void xboardResult(const char* arguments);     // "result"
-void xboardSd(const char* arguments);         // "sd"
-void xboardSt(const char* arguments);         // "st"
-void xboardTime(const char* arguments);       // "time" in the xboard dialogue
-void xboardBlack(const char* arguments);      // "black" in the xboard dialogue
-void xboardWhite(const char* arguments);      // "white" in the xboard dialogue
+void xboardMoveNow(const char* arguments);   // "?"
+void xboardDraw(const char* arguments);      // "draw"
+void xboardForce(const char* arguments);     // "force"
+void xboardIcs(const char* arguments);       // "ics"
+void xboardLevel(const char* arguments);     // "level"
+void xboardName(const char* arguments);      // "name"
+void xboardOtim(const char* arguments);      // "otim"
+void xboardPing(const char* arguments);      // "ping"
+void xboardPlayother(const char* arguments); // "playother"
+void xboardProtover(const char* arguments);  // "protover"
+void xboardRating(const char* arguments);    // "rating"
+void xboardResult(const char* arguments);    // "result"
+void xboardSd(const char* arguments);        // "sd"
+void xboardSt(const char* arguments);        // "st"
+void xboardTime(const char* arguments);      // "time" in the xboard dialogue
+void xboardBlack(const char* arguments);     // "black" in the xboard dialogue
+void xboardWhite(const char* arguments);     // "white" in the xboard dialogue
 // "setboard" in both dialogues: a fresh game from the FEN (empty history, castling and
 // en-passant fields honoured), then the board. A malformed placement changes nothing and is
 // answered "tellusererror Illegal position" (xboard) or an error line (console).

@@ -174,7 +174,7 @@ TEST_F(Xboard, ClockCommandsFeedTheTimeAllotment) {
     } cases[] = {
         {"time 100", "otim 100", "level 40 0:01 0", 0, 500},
         {"time 100", "otim 100", "level 40 0:01 0", 30, 50},
-        {"time 100", "otim 100", "level 0 0:01 1", 30, 50}, // less left than the increment
+        {"time 100", "otim 100", "level 0 0:01 1", 30, 50},   // less left than the increment
         {"time 200", "otim 200", "level 0 0:02 0.1", 0, 500}, // the tenth is not read
         {"time 6000", "otim 3000", "level 40 1 0", 20, 6642},
         {"time 6000", "otim 6000", "level 0 1 2", 20, 2842},
@@ -229,8 +229,12 @@ TEST_F(Xboard, DrawOffersAreAcceptedAtOrBelowTheThreshold) {
         int score, threshold;
         const char* reply;
     } cases[] = {
-        {-100, -80, "offer draw\n"}, {-80, -80, "offer draw\n"}, {-79, -80, ""},
-        {0, -80, ""},                {-200, -242, ""},           {-242, -242, "offer draw\n"},
+        {-100, -80, "offer draw\n"},
+        {-80, -80, "offer draw\n"},
+        {-79, -80, ""},
+        {0, -80, ""},
+        {-200, -242, ""},
+        {-242, -242, "offer draw\n"},
     };
     for (const Case& c : cases) {
         lastScore = c.score;
@@ -242,8 +246,7 @@ TEST_F(Xboard, DrawOffersAreAcceptedAtOrBelowTheThreshold) {
 TEST_F(Xboard, LongWordsAreCutToTheirFields) {
     std::string longWord(200, 'x');
     std::string name = "name " + longWord;
-    EXPECT_EQ(run(name.c_str()),
-              "tellopponent Greetings from Quon 1.3 RX, have a nice game!\n");
+    EXPECT_EQ(run(name.c_str()), "tellopponent Greetings from Quon 1.3 RX, have a nice game!\n");
     EXPECT_EQ(std::string(opponentName), std::string(63, 'x'));
     std::string ics = "ics " + longWord;
     run(ics.c_str());
