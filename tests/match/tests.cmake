@@ -1,6 +1,8 @@
 # Full games against real xboard engines with a referee; they need Debian's stockfish, fairymax,
-# phalanx and sjeng, and skip (status 77) where those are missing outside CI.
+# phalanx and sjeng, and skip (status 77) where those are missing outside CI. The games run on
+# the clock, so nothing else runs beside them.
 add_test(NAME match/games
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/match/matchTest.py
         $<TARGET_FILE:quon>)
-set_tests_properties(match/games PROPERTIES LABELS match TIMEOUT 900 SKIP_RETURN_CODE 77)
+set_tests_properties(match/games PROPERTIES LABELS match TIMEOUT 900 SKIP_RETURN_CODE 77
+    RUN_SERIAL TRUE)
