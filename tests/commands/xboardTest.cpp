@@ -342,6 +342,17 @@ TEST_F(XboardReply, ThinkingLinesComeOnlyWithPost) {
     EXPECT_TRUE(std::regex_match(output, MOVE_LINE)) << output;
 }
 
+TEST_F(XboardReply, TableStatisticsFollowTheMoveWhenSwitchedOn) {
+    std::string output = runAll({"new", "dh", "e2e4"});
+    ASSERT_TRUE(std::regex_search(output, std::regex("^move [a-h][1-8][a-h][1-8]\n"))) << output;
+    size_t table = output.find("Hash table statistics:");
+    size_t pawns = output.find("pawn transposition table");
+    EXPECT_NE(table, std::string::npos);
+    EXPECT_NE(pawns, std::string::npos);
+    EXPECT_LT(table, pawns);
+    EXPECT_EQ(runAll({"dh", "d2d4"}).find("statistics"), std::string::npos);
+}
+
 TEST_F(XboardReply, PonderingEndsWhenALineArrivesAndLeavesItToBeRead) {
     runAll({"new", "hard"});
     int writeEnd = silentPipe[1];
