@@ -107,6 +107,6 @@ void timedSearchOverrun(benchmark::State& state) {
     state.counters["worstOverrunMs"] = static_cast<double>(worst);
     state.counters["meanOverrunMs"] = searches > 0 ? static_cast<double>(total) / searches : 0;
 }
-BENCHMARK(timedSearchOverrun)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(timedSearchOverrun)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace
