@@ -15,9 +15,15 @@ inline BitBoard diagA8H1Attacks(int sq) {
 inline BitBoard diagA1H8Attacks(int sq) {
     return DIAGA1H8_ATTACKS[sq][(board.occupiedSquares315 >> shift315[sq]) & 63];
 }
-inline BitBoard rookAttacks(int sq) { return rankAttacks(sq) | fileAttacks(sq); }
-inline BitBoard bishopAttacks(int sq) { return diagA8H1Attacks(sq) | diagA1H8Attacks(sq); }
-inline BitBoard queenAttacks(int sq) { return rookAttacks(sq) | bishopAttacks(sq); }
+inline BitBoard rookAttacks(int sq) {
+    return rankAttacks(sq) | fileAttacks(sq);
+}
+inline BitBoard bishopAttacks(int sq) {
+    return diagA8H1Attacks(sq) | diagA1H8Attacks(sq);
+}
+inline BitBoard queenAttacks(int sq) {
+    return rookAttacks(sq) | bishopAttacks(sq);
+}
 
 // 1 when side (0 White, 1 Black) attacks at least one member of squares, else 0.
 int isAttacked(int side, const BitBoard& squares);

@@ -14,10 +14,14 @@ inline int firstOne(BitBoard b) {
 
 // Lowest member of a non-empty set, the same square as firstOne by the processor's own bit
 // scan: the hot loops of generation and attack tests use it to shorten their dependency chains.
-inline int lowestMember(BitBoard b) { return __builtin_ctzll(b); }
+inline int lowestMember(BitBoard b) {
+    return __builtin_ctzll(b);
+}
 
 // Highest member; -1 for the empty set.
-inline int lastOne(BitBoard b) { return b == 0 ? -1 : 63 - __builtin_clzll(b); }
+inline int lastOne(BitBoard b) {
+    return b == 0 ? -1 : 63 - __builtin_clzll(b);
+}
 
 // Number of members, by the parallel bit sum.
 inline int bitCnt(BitBoard b) {

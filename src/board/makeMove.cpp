@@ -248,9 +248,9 @@ void makeMove(const MoveList& list, int index) {
     reversibleHistory[plyCount] = reversible;
     signatureHistory[plyCount] = board.signature;
     ++plyCount;
-#ifndef NDEBUG
+    // The check restores board after its recount.
+    // cppcheck-suppress assertWithSideEffect
     assert(boardIsConsistent());
-#endif
 }
 
 void unmakeMove(const MoveList& list, int index) {
@@ -264,9 +264,9 @@ void unmakeMove(const MoveList& list, int index) {
     gameHistory.pop();
     board.sideToMove ^= 1;
     --plyCount;
-#ifndef NDEBUG
+    // The check restores board after its recount.
+    // cppcheck-suppress assertWithSideEffect
     assert(boardIsConsistent());
-#endif
 }
 
 bool sameBoard(const BoardState& a, const BoardState& b, bool compareCastled) {
@@ -276,8 +276,8 @@ bool sameBoard(const BoardState& a, const BoardState& b, bool compareCastled) {
     for (int code = 0; code < 16; ++code)
         if (a.pieceCount[code] != b.pieceCount[code])
             return false;
-    bool castledSame = !compareCastled ||
-                       (a.whiteCastled == b.whiteCastled && a.blackCastled == b.blackCastled);
+    bool castledSame =
+        !compareCastled || (a.whiteCastled == b.whiteCastled && a.blackCastled == b.blackCastled);
     return castledSame && a.whiteKing == b.whiteKing && a.whiteQueens == b.whiteQueens &&
            a.whiteRooks == b.whiteRooks && a.whiteBishops == b.whiteBishops &&
            a.whiteKnights == b.whiteKnights && a.whitePawns == b.whitePawns &&
@@ -292,12 +292,12 @@ bool sameBoard(const BoardState& a, const BoardState& b, bool compareCastled) {
            a.pawnSignature == b.pawnSignature && a.sideToMove == b.sideToMove &&
            a.whiteKingSquare == b.whiteKingSquare && a.blackKingSquare == b.blackKingSquare &&
            a.whiteMaterial == b.whiteMaterial && a.blackMaterial == b.blackMaterial &&
-           a.whiteSquareScore == b.whiteSquareScore &&
-           a.blackSquareScore == b.blackSquareScore && a.whiteMinors == b.whiteMinors &&
-           a.blackMinors == b.blackMinors && a.whiteMajors == b.whiteMajors &&
-           a.blackMajors == b.blackMajors && a.whitePieceUnits == b.whitePieceUnits &&
-           a.blackPieceUnits == b.blackPieceUnits && a.whiteTotalUnits == b.whiteTotalUnits &&
-           a.blackTotalUnits == b.blackTotalUnits && a.boardRotated == b.boardRotated;
+           a.whiteSquareScore == b.whiteSquareScore && a.blackSquareScore == b.blackSquareScore &&
+           a.whiteMinors == b.whiteMinors && a.blackMinors == b.blackMinors &&
+           a.whiteMajors == b.whiteMajors && a.blackMajors == b.blackMajors &&
+           a.whitePieceUnits == b.whitePieceUnits && a.blackPieceUnits == b.blackPieceUnits &&
+           a.whiteTotalUnits == b.whiteTotalUnits && a.blackTotalUnits == b.blackTotalUnits &&
+           a.boardRotated == b.boardRotated;
 }
 
 bool boardIsConsistent() {

@@ -37,7 +37,9 @@ MoveList& MoveList::operator=(MoveList&& other) noexcept {
     return *this;
 }
 
-MoveList::~MoveList() { delete[] moves; }
+MoveList::~MoveList() {
+    delete[] moves;
+}
 
 void MoveList::erase(int index) {
     std::copy(moves + index + 1, moves + count, moves + index);
@@ -54,4 +56,6 @@ void MoveList::reserve(int wanted) {
     capacity = wanted;
 }
 
-void MoveList::grow() { reserve(capacity == 0 ? 1 : capacity * 2); }
+void MoveList::grow() {
+    reserve(capacity == 0 ? 1 : capacity * 2);
+}

@@ -23,7 +23,9 @@ constexpr Move makeMoveValue(int from, int to, int piece, int captured, int prom
                                       (promotion << 20))};
 }
 
-constexpr bool sameMove(Move a, Move b) { return a.low24() == b.low24(); }
+constexpr bool sameMove(Move a, Move b) {
+    return a.low24() == b.low24();
+}
 
 // A growable array of moves. Appending past the capacity doubles it (starting from one
 // element); clear keeps the storage, so a list reused node after node stops allocating.

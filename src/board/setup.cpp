@@ -15,34 +15,38 @@ namespace {
 // Room for the per-ply history of an ordinary game and its search before anything grows.
 constexpr int HISTORY_RESERVE = 1024;
 
-const int INITIAL_SQUARES[64] = {
-    WHITE_ROOK, WHITE_KNIGHT, WHITE_BISHOP, WHITE_QUEEN, WHITE_KING, WHITE_BISHOP, WHITE_KNIGHT,
-    WHITE_ROOK, WHITE_PAWN,   WHITE_PAWN,   WHITE_PAWN,   WHITE_PAWN,  WHITE_PAWN, WHITE_PAWN,
-    WHITE_PAWN, WHITE_PAWN,   0,            0,            0,           0,          0,
-    0,          0,            0,            0,            0,           0,          0,
-    0,          0,            0,            0,            0,           0,          0,
-    0,          0,            0,            0,            0,           0,          0,
-    0,          0,            0,            0,            0,           0,          BLACK_PAWN,
-    BLACK_PAWN, BLACK_PAWN,   BLACK_PAWN,   BLACK_PAWN,   BLACK_PAWN,  BLACK_PAWN, BLACK_PAWN,
-    BLACK_ROOK, BLACK_KNIGHT, BLACK_BISHOP, BLACK_QUEEN,  BLACK_KING,  BLACK_BISHOP,
-    BLACK_KNIGHT, BLACK_ROOK};
+// The men of the first and last ranks from the a-file, without colour.
+const int BACK_RANK[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
 
 // Piece code of a FEN letter, EMPTY for anything else.
 int codeOfLetter(char letter) {
     switch (letter) {
-    case 'P': return WHITE_PAWN;
-    case 'N': return WHITE_KNIGHT;
-    case 'B': return WHITE_BISHOP;
-    case 'R': return WHITE_ROOK;
-    case 'Q': return WHITE_QUEEN;
-    case 'K': return WHITE_KING;
-    case 'p': return BLACK_PAWN;
-    case 'n': return BLACK_KNIGHT;
-    case 'b': return BLACK_BISHOP;
-    case 'r': return BLACK_ROOK;
-    case 'q': return BLACK_QUEEN;
-    case 'k': return BLACK_KING;
-    default: return EMPTY;
+    case 'P':
+        return WHITE_PAWN;
+    case 'N':
+        return WHITE_KNIGHT;
+    case 'B':
+        return WHITE_BISHOP;
+    case 'R':
+        return WHITE_ROOK;
+    case 'Q':
+        return WHITE_QUEEN;
+    case 'K':
+        return WHITE_KING;
+    case 'p':
+        return BLACK_PAWN;
+    case 'n':
+        return BLACK_KNIGHT;
+    case 'b':
+        return BLACK_BISHOP;
+    case 'r':
+        return BLACK_ROOK;
+    case 'q':
+        return BLACK_QUEEN;
+    case 'k':
+        return BLACK_KING;
+    default:
+        return EMPTY;
     }
 }
 
@@ -81,16 +85,25 @@ bool readPlacement(const char* placement, int codes[64]) {
 int readCastlingField(const char* castling) {
     if (castling == nullptr)
         return 0;
-    int denied = DENY_WHITE_KING_SIDE | DENY_WHITE_QUEEN_SIDE | DENY_BLACK_KING_SIDE |
-                 DENY_BLACK_QUEEN_SIDE;
+    int denied =
+        DENY_WHITE_KING_SIDE | DENY_WHITE_QUEEN_SIDE | DENY_BLACK_KING_SIDE | DENY_BLACK_QUEEN_SIDE;
     for (const char* p = castling; *p != '\0' && !std::isspace(static_cast<unsigned char>(*p));
          ++p) {
         switch (*p) {
-        case 'K': denied &= ~DENY_WHITE_KING_SIDE; break;
-        case 'Q': denied &= ~DENY_WHITE_QUEEN_SIDE; break;
-        case 'k': denied &= ~DENY_BLACK_KING_SIDE; break;
-        case 'q': denied &= ~DENY_BLACK_QUEEN_SIDE; break;
-        default: break; // "-" and letters of other notations grant nothing
+        case 'K':
+            denied &= ~DENY_WHITE_KING_SIDE;
+            break;
+        case 'Q':
+            denied &= ~DENY_WHITE_QUEEN_SIDE;
+            break;
+        case 'k':
+            denied &= ~DENY_BLACK_KING_SIDE;
+            break;
+        case 'q':
+            denied &= ~DENY_BLACK_QUEEN_SIDE;
+            break;
+        default:
+            break; // "-" and letters of other notations grant nothing
         }
     }
     return denied;
@@ -112,10 +125,10 @@ int readEnPassantField(const char* enPassant) {
 void setupFromSquares(const int* codes) {
     if (codes != board.squares)
         std::memmove(board.squares, codes, sizeof board.squares);
-    BitBoard* const men[12] = {&board.whitePawns,   &board.whiteKnights, &board.whiteBishops,
-                               &board.whiteRooks,   &board.whiteQueens,  &board.whiteKing,
-                               &board.blackPawns,   &board.blackKnights, &board.blackBishops,
-                               &board.blackRooks,   &board.blackQueens,  &board.blackKing};
+    BitBoard* const men[12] = {&board.whitePawns, &board.whiteKnights, &board.whiteBishops,
+                               &board.whiteRooks, &board.whiteQueens,  &board.whiteKing,
+                               &board.blackPawns, &board.blackKnights, &board.blackBishops,
+                               &board.blackRooks, &board.blackQueens,  &board.blackKing};
     for (BitBoard* bits : men)
         *bits = 0;
     for (int sq = 0; sq < 64; ++sq) {
@@ -169,16 +182,23 @@ void setupFromSquares(const int* codes) {
     board.blackPieceUnits = 3 * board.blackMinors + 5 * n[BLACK_ROOK] + 9 * n[BLACK_QUEEN];
     board.whiteTotalUnits = board.whitePieceUnits + n[WHITE_PAWN];
     board.blackTotalUnits = board.blackPieceUnits + n[BLACK_PAWN];
-    board.whiteMaterial = 100 * n[WHITE_PAWN] + 300 * board.whiteMinors +
-                          500 * n[WHITE_ROOK] + 900 * n[WHITE_QUEEN];
-    board.blackMaterial = 100 * n[BLACK_PAWN] + 300 * board.blackMinors +
-                          500 * n[BLACK_ROOK] + 900 * n[BLACK_QUEEN];
+    board.whiteMaterial =
+        100 * n[WHITE_PAWN] + 300 * board.whiteMinors + 500 * n[WHITE_ROOK] + 900 * n[WHITE_QUEEN];
+    board.blackMaterial =
+        100 * n[BLACK_PAWN] + 300 * board.blackMinors + 500 * n[BLACK_ROOK] + 900 * n[BLACK_QUEEN];
     board.whiteCastled = board.squares[4] == WHITE_KING ? 0 : 1;
     board.blackCastled = board.squares[60] == BLACK_KING ? 0 : 1;
 }
 
 void setInitialPosition() {
-    std::memcpy(board.squares, INITIAL_SQUARES, sizeof board.squares);
+    for (int sq = 0; sq < 64; ++sq)
+        board.squares[sq] = EMPTY;
+    for (int file = 0; file < 8; ++file) {
+        board.squares[file] = WHITE | BACK_RANK[file];
+        board.squares[8 + file] = WHITE_PAWN;
+        board.squares[48 + file] = BLACK_PAWN;
+        board.squares[56 + file] = BLACK | BACK_RANK[file];
+    }
     board.sideToMove = WHITE_SIDE;
     board.boardRotated = 0;
     castlingDenied = 0;

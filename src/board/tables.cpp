@@ -9,10 +9,14 @@ namespace {
 
 constexpr uint64_t DE_BRUIJN = 0x07EDD5E59A4E28C2ULL;
 
-bool onBoard(int file, int rank) { return file >= 1 && file <= 8 && rank >= 1 && rank <= 8; }
+bool onBoard(int file, int rank) {
+    return file >= 1 && file <= 8 && rank >= 1 && rank <= 8;
+}
 
 // The square (file, rank) as a set, empty off the board.
-BitBoard bitAt(int file, int rank) { return onBoard(file, rank) ? squareBit[squareOf[file][rank]] : 0; }
+BitBoard bitAt(int file, int rank) {
+    return onBoard(file, rank) ? squareBit[squareOf[file][rank]] : 0;
+}
 
 // Squares of file `file` strictly above (direction 1) or below (direction -1) rank `rank`.
 BitBoard fileSpan(int file, int rank, int direction) {
@@ -190,7 +194,7 @@ void initHashKeys() {
 }
 
 void initAttackTables() {
-    static const int KNIGHT_STEPS[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2},
+    static const int KNIGHT_STEPS[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
                                            {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
     for (int sq = 0; sq < 64; ++sq) {
         int f = fileOf[sq], r = rankOf[sq];
@@ -234,12 +238,12 @@ void initAttackTables() {
 void initPieceAttributes() {
     static const int TYPE_VALUE[8] = {0, 300, 100, 0, 0, 300, 500, 900};
     static const int TYPE_UNITS[8] = {0, 3, 1, 0, 0, 3, 5, 9};
-    BitBoard* const WHITE_BOARDS[8] = {nullptr,           &board.whiteKnights, &board.whitePawns,
-                                       &board.whiteKing,  nullptr,             &board.whiteBishops,
-                                       &board.whiteRooks, &board.whiteQueens};
-    BitBoard* const BLACK_BOARDS[8] = {nullptr,           &board.blackKnights, &board.blackPawns,
-                                       &board.blackKing,  nullptr,             &board.blackBishops,
-                                       &board.blackRooks, &board.blackQueens};
+    BitBoard* const WHITE_BOARDS[8] = {
+        nullptr, &board.whiteKnights, &board.whitePawns, &board.whiteKing,
+        nullptr, &board.whiteBishops, &board.whiteRooks, &board.whiteQueens};
+    BitBoard* const BLACK_BOARDS[8] = {
+        nullptr, &board.blackKnights, &board.blackPawns, &board.blackKing,
+        nullptr, &board.blackBishops, &board.blackRooks, &board.blackQueens};
     for (int code = 0; code < 16; ++code) {
         int type = code & 7;
         PIECE_VALUE[code] = TYPE_VALUE[type];
@@ -260,8 +264,8 @@ void initBoardTables() {
 int randomNext() {
     if (randomIndex == 0)
         randomReset();
-    uint32_t value = randomRing[(randomIndex - 3) % RANDOM_RING] +
-                     randomRing[(randomIndex - 31) % RANDOM_RING];
+    uint32_t value =
+        randomRing[(randomIndex - 3) % RANDOM_RING] + randomRing[(randomIndex - 31) % RANDOM_RING];
     randomRing[randomIndex % RANDOM_RING] = value;
     // The index only matters modulo the ring size; keeping it at or above the largest lag
     // (31) lets the subtractions above stay non-negative.

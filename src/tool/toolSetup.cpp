@@ -1,12 +1,11 @@
 // Start-up of quon-tool and the position its commands work on.
-#include "tool/tool.h"
-
 #include <cstdio>
 #include <string>
 
 #include "board/setup.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
+#include "tool/tool.h"
 
 void initialiseForTool() {
     initGeometryTables();

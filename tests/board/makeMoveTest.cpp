@@ -122,8 +122,8 @@ TEST_F(MakeMove, MaterialCountsOfPromotionsAndCaptures) {
 
 TEST_F(MakeMove, EnPassantRemovesThePawnBesideTheMover) {
     playAll({"e2e4", "a7a6", "e4e5", "f7f5", "e5f6"});
-    EXPECT_EQ(board.squares[37], EMPTY);  // f5
-    EXPECT_EQ(board.squares[45], WHITE_PAWN);  // f6
+    EXPECT_EQ(board.squares[37], EMPTY);      // f5
+    EXPECT_EQ(board.squares[45], WHITE_PAWN); // f6
     EXPECT_EQ(board.blackMaterial, 3800);
     EXPECT_EQ(reversibleHistory[4], 0);
     EXPECT_TRUE(sameBoard(board, recount(), false));

@@ -27,8 +27,8 @@ TEST_F(MoveGen, InitialPositionInGenerationOrder) {
 TEST_F(MoveGen, EncodingOfTheDocumentedMoves) {
     MoveList list;
     MoveGenerator(WHITE_SIDE, ~board.whitePieces, list);
-    EXPECT_EQ(list[9].uInt, 12u + (28u << 6) + (2u << 12));          // e2e4
-    EXPECT_EQ(list[18].uInt, 6u + (21u << 6) + (1u << 12));          // g1f3
+    EXPECT_EQ(list[9].uInt, 12u + (28u << 6) + (2u << 12)); // e2e4
+    EXPECT_EQ(list[18].uInt, 6u + (21u << 6) + (1u << 12)); // g1f3
     setFen("r6k/1P6/8/4Pp2/8/8/8/4K2R w K f6 0 1");
     MoveGenerator(WHITE_SIDE, ~board.whitePieces, list);
     bool foundPromotion = false, foundEnPassant = false, foundCastling = false;
@@ -158,8 +158,10 @@ TEST_F(MoveGen, FenCastlingFieldWithholdsRightsForTheWholeGame) {
         bool whiteKing, whiteQueen, blackKing, blackQueen;
     };
     const Case cases[] = {
-        {"KQkq", true, true, true, true}, {"-", false, false, false, false},
-        {"Kq", true, false, false, true}, {"Qk", false, true, true, false},
+        {"KQkq", true, true, true, true},
+        {"-", false, false, false, false},
+        {"Kq", true, false, false, true},
+        {"Qk", false, true, true, false},
     };
     for (const Case& c : cases) {
         std::string fen = std::string("r3k2r/p6p/8/8/8/8/P6P/R3K2R w ") + c.field + " - 0 1";

@@ -64,13 +64,13 @@ TEST_F(PositionSetup, TextAfterTheLastSquareIsNotRead) {
 TEST_F(PositionSetup, MalformedPlacementIsRejectedAndChangesNothing) {
     const char* cases[] = {
         "",
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP",          // fewer than 64 squares
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN",  // the last square missing
-        "rnbqkbnrr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", // a rank of nine
-        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR", // a digit outside 1..8
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP",           // fewer than 64 squares
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN",   // the last square missing
+        "rnbqkbnrr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",  // a rank of nine
+        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR",  // a digit outside 1..8
         "rnbqkbnr/pppppppp/72/8/8/8/PPPPPPPP/RNBQKBNR", // digits adding past the rank
-        "rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR", // a letter outside the alphabet
-        "rnbqkbnr/ppp pppp/8/8/8/8/PPPPPPPP/RNBQKBNR", // a blank inside
+        "rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR",  // a letter outside the alphabet
+        "rnbqkbnr/ppp pppp/8/8/8/8/PPPPPPPP/RNBQKBNR",  // a blank inside
         "7/8/8/8/8/8/8/8/8",                            // a short rank, nine ranks
     };
     play("e2e4");

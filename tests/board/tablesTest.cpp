@@ -16,7 +16,9 @@ BitBoard squares(std::initializer_list<int> list) {
 }
 
 enum Square { A1 = 0, B1, C1, D1, E1, F1, G1, H1 };
-constexpr int sqAt(char file, int rank) { return 8 * (rank - 1) + (file - 'a'); }
+constexpr int sqAt(char file, int rank) {
+    return 8 * (rank - 1) + (file - 'a');
+}
 
 // The attacks of a slider on sq along the given steps, walked square by square.
 BitBoard walkRays(int sq, BitBoard occupied, const int (*steps)[2], int count) {
@@ -80,16 +82,26 @@ TEST_F(Tables, RotatedMapsAreBijectionsWithTheDocumentedCorners) {
         int bit;
     };
     const Case cases[] = {
-        {rotation090, A1, 7},          {rotation090, sqAt('a', 8), 0},
-        {rotation090, B1, 15},         {rotation090, H1, 63},
-        {rotation045, A1, 0},          {rotation045, sqAt('a', 2), 1},
-        {rotation045, B1, 2},          {rotation045, sqAt('a', 3), 3},
-        {rotation045, sqAt('b', 2), 4}, {rotation045, C1, 5},
-        {rotation045, sqAt('a', 8), 28}, {rotation045, H1, 35},
-        {rotation045, sqAt('h', 8), 63}, {rotation315, H1, 0},
-        {rotation315, G1, 1},          {rotation315, sqAt('h', 2), 2},
-        {rotation315, F1, 3},          {rotation315, A1, 28},
-        {rotation315, sqAt('h', 8), 35}, {rotation315, sqAt('a', 2), 36},
+        {rotation090, A1, 7},
+        {rotation090, sqAt('a', 8), 0},
+        {rotation090, B1, 15},
+        {rotation090, H1, 63},
+        {rotation045, A1, 0},
+        {rotation045, sqAt('a', 2), 1},
+        {rotation045, B1, 2},
+        {rotation045, sqAt('a', 3), 3},
+        {rotation045, sqAt('b', 2), 4},
+        {rotation045, C1, 5},
+        {rotation045, sqAt('a', 8), 28},
+        {rotation045, H1, 35},
+        {rotation045, sqAt('h', 8), 63},
+        {rotation315, H1, 0},
+        {rotation315, G1, 1},
+        {rotation315, sqAt('h', 2), 2},
+        {rotation315, F1, 3},
+        {rotation315, A1, 28},
+        {rotation315, sqAt('h', 8), 35},
+        {rotation315, sqAt('a', 2), 36},
         {rotation315, sqAt('a', 8), 63},
     };
     for (const Case& c : cases)
@@ -109,11 +121,21 @@ TEST_F(Tables, ShiftsOfShortDiagonalsAreZero) {
         int value;
     };
     const Case cases[] = {
-        {shift045, C1, 4},           {shift045, A1, 0},           {shift045, B1, 0},
-        {shift045, sqAt('a', 2), 0}, {shift045, sqAt('g', 8), 0}, {shift045, sqAt('h', 7), 0},
-        {shift045, sqAt('h', 8), 0}, {shift315, F1, 4},           {shift315, H1, 0},
-        {shift315, G1, 0},           {shift315, sqAt('h', 2), 0}, {shift315, sqAt('a', 7), 0},
-        {shift315, sqAt('b', 8), 0}, {shift315, sqAt('a', 8), 0}, {shift000, sqAt('d', 4), 25},
+        {shift045, C1, 4},
+        {shift045, A1, 0},
+        {shift045, B1, 0},
+        {shift045, sqAt('a', 2), 0},
+        {shift045, sqAt('g', 8), 0},
+        {shift045, sqAt('h', 7), 0},
+        {shift045, sqAt('h', 8), 0},
+        {shift315, F1, 4},
+        {shift315, H1, 0},
+        {shift315, G1, 0},
+        {shift315, sqAt('h', 2), 0},
+        {shift315, sqAt('a', 7), 0},
+        {shift315, sqAt('b', 8), 0},
+        {shift315, sqAt('a', 8), 0},
+        {shift000, sqAt('d', 4), 25},
         {shift090, sqAt('d', 4), 25},
     };
     for (const Case& c : cases)
