@@ -201,8 +201,7 @@ void setInitialPosition() {
     }
     board.sideToMove = WHITE_SIDE;
     board.boardRotated = 0;
-    castlingDenied = 0;
-    setupEnPassantSquare = EN_PASSANT_ANY;
+    clearFenRights();
     setupFromSquares(board.squares);
 }
 
@@ -212,8 +211,7 @@ void newGame() {
     lastScore = 0;
     clearGameHistory();
     clearMoveOrdering();
-    castlingDenied = 0;
-    setupEnPassantSquare = EN_PASSANT_ANY;
+    clearFenRights();
 }
 
 bool setupFromFen(const char* placement, const char* side, const char* castling,
@@ -260,4 +258,9 @@ void clearGameHistory() {
         signatureHistory.resize(HISTORY_RESERVE);
         reversibleHistory.resize(HISTORY_RESERVE);
     }
+}
+
+void clearFenRights() {
+    castlingDenied = 0;
+    setupEnPassantSquare = EN_PASSANT_ANY;
 }

@@ -1,20 +1,30 @@
 // Every position that does not arise by makeMove enters the board here.
 #pragma once
 
-// Derives every field of board from 64 piece codes (codes may be board.squares itself).
-// Reads sideToMove; leaves the history, sideToMove and boardRotated alone.
+// Derives every field of board from 64 piece codes (codes may be board.squares itself; codes
+// other than the twelve men are stored as EMPTY). Reads sideToMove; leaves the history,
+// sideToMove, boardRotated and the FEN rights (castlingDenied, setupEnPassantSquare) alone.
 void setupFromSquares(const int* codes);
+// The initial array, White to move, boardRotated 0, the FEN rights cleared; history untouched.
 void setInitialPosition();
 // Initial position, empty history, cleared FEN rights, lastScore 0, move ordering cleared.
 void newGame();
 
 // Sets the board from the first two FEN fields; castling and enPassant are the third and
-// fourth fields, or nullptr where the record lacks them. Returns false, changing nothing, for
-// a placement outside the FEN alphabet, with a rank of more than 8 squares or fewer than 64
-// squares. Leaves gameHistory and plyCount alone.
+// fourth fields, or nullptr where the record lacks them (then every right and e.p. capture
+// follows from the men and the history alone). A castling field withholds each of "KQkq" it
+// lacks for the rest of the game; an en-passant field allows, while gameHistory is empty, only
+// a capture onto the square it names ("-" or an unreadable field: none). Returns false,
+// changing nothing, for a placement with a character outside the FEN alphabet, a rank of more
+// or fewer than 8 squares, more than 8 ranks or fewer than 64 squares; text after the 64th
+// square is not read. Leaves gameHistory and plyCount alone.
 bool setupFromFen(const char* placement, const char* side, const char* castling = nullptr,
                   const char* enPassant = nullptr);
-// A whole FEN record (placement, side, castling, en passant, counters), as the tools take it.
+// A FEN record (placement, side, castling, en passant, counters; trailing fields may be
+// missing, blanks of any length separate them), as the tools take it. Leaves the history alone.
 bool setupFromFenRecord(const char* record);
 // Empties gameHistory, plyCount and the per-ply history (a set-up that starts a fresh game).
 void clearGameHistory();
+// Forgets the rights of the last FEN set-up: every castling and e.p. capture follows from the
+// men and the history again (setup mode, which has no such fields).
+void clearFenRights();

@@ -172,6 +172,11 @@ TEST_F(MoveGen, FenCastlingFieldWithholdsRightsForTheWholeGame) {
         EXPECT_EQ(hasMove("e8g8"), c.blackKing) << c.field;
         EXPECT_EQ(hasMove("e8c8"), c.blackQueen) << c.field;
     }
+    // Without the fields (setup mode) the men and the history decide again.
+    setFen("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1");
+    clearFenRights();
+    EXPECT_TRUE(hasMove("e1g1"));
+    EXPECT_TRUE(hasMove("e1c1"));
     newGame();
     EXPECT_EQ(castlingDenied, 0);
 }
