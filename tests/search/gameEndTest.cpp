@@ -20,14 +20,12 @@ class GameEnd : public SearchFixture {
         std::fclose(log);
     }
 
-    // checkResign's answer, its standard output and what it appended to the log.
+    // checkResign's answer, its standard output and what it wrote to a fresh log.
     int check(std::string& shown, std::string& logged) {
-        std::rewind(log);
-        long start = std::ftell(log);
         testing::internal::CaptureStdout();
         int over = checkResign();
         shown = testing::internal::GetCapturedStdout();
-        std::fseek(log, start, SEEK_SET);
+        std::rewind(log);
         logged.clear();
         int c;
         while ((c = std::fgetc(log)) != EOF)
