@@ -183,6 +183,10 @@ TEST_F(AlphaBeta, CheckExtensionFindsTheBackRankMateAtOnePly) {
     EXPECT_EQ(alphaBeta(0, 1, 4, -99999, 99999, line), MATE_SCORE - 2);
     ASSERT_GE(line.size(), 1);
     EXPECT_TRUE(sameMove(line[0], moveOf("a1a8")));
+    // Beyond twice the iteration depth checks are not extended: the horizon hides the mate.
+    clearHash();
+    startIteration(1);
+    EXPECT_LT(alphaBeta(0, 3, 4, -99999, 99999, line), 1000);
 }
 
 } // namespace
