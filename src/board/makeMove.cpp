@@ -306,9 +306,16 @@ bool boardIsConsistent() {
     BoardState recounted = board;
     board = saved;
     // A recount takes a king off its home square for a castled one, whatever the game did,
-    // so the castled flags are not compared; nor is the square of a king that was captured
-    // in a set-up position that allowed it.
-    recounted.whiteKingSquare = board.whiteKing ? recounted.whiteKingSquare : board.whiteKingSquare;
-    recounted.blackKingSquare = board.blackKing ? recounted.blackKingSquare : board.blackKingSquare;
+    // so the castled flags are not compared. Nor is the king square of a side that a FEN
+    // set-up left without exactly one king, or whose king the game has captured: it keeps the
+    // square of the last king moved there.
+    bool kingTaken[2] = {bitCnt(board.whiteKing) != 1, bitCnt(board.blackKing) != 1};
+    for (int i = 0; i < gameHistory.size(); ++i)
+        if ((gameHistory[i].captured() & 7) == KING)
+            kingTaken[gameHistory[i].captured() >> 3] = true;
+    if (kingTaken[WHITE_SIDE])
+        recounted.whiteKingSquare = board.whiteKingSquare;
+    if (kingTaken[BLACK_SIDE])
+        recounted.blackKingSquare = board.blackKingSquare;
     return sameBoard(saved, recounted, false);
 }

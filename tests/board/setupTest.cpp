@@ -1,5 +1,8 @@
 #include "board/setup.h"
 
+#include <random>
+
+#include "board/moveGen.h"
 #include "boardFixture.h"
 #include "commands/state.h"
 
@@ -143,4 +146,49 @@ TEST_F(PositionSetup, NewGameResetsGameAndFenRights) {
     EXPECT_EQ(castlingDenied, 0);
     EXPECT_EQ(setupEnPassantSquare, EN_PASSANT_ANY);
     EXPECT_GE(signatureHistory.size(), 1024u);
+}
+
+// Random text from the FEN alphabet and a few strangers: a placement is either refused with
+// the board untouched, or accepted with a consistent record whose moves can all be played.
+TEST_F(PositionSetup, ArbitraryPlacementTextIsRefusedOrReadSafely) {
+    const std::string alphabet = "PNBRQKpnbrqk12345678/ 9x-";
+    std::mt19937 random(99);
+    const std::string men = "PNBRQKpnbrqk";
+    int accepted = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::string text;
+        if (trial % 2 == 0) {
+            // Eight ranks of exactly eight squares, then perhaps one character changed.
+            for (int rank = 0; rank < 8; ++rank) {
+                for (int file = 0; file < 8;) {
+                    int gap = static_cast<int>(random() % 4);
+                    if (gap > 0 && file + gap <= 8) {
+                        text += static_cast<char>('0' + gap);
+                        file += gap;
+                    } else {
+                        text += men[random() % men.size()];
+                        ++file;
+                    }
+                }
+                text += rank < 7 ? "/" : "";
+            }
+            if (random() % 2)
+                text[random() % text.size()] = alphabet[random() % alphabet.size()];
+        } else {
+            int length = static_cast<int>(random() % 80);
+            for (int i = 0; i < length; ++i)
+                text += alphabet[random() % alphabet.size()];
+        }
+        BoardState before = board;
+        if (!setupFromFen(text.c_str(), "w", "KQkq", "-")) {
+            ASSERT_TRUE(sameBoard(board, before, true)) << text;
+            continue;
+        }
+        ++accepted;
+        ASSERT_TRUE(boardIsConsistent()) << text;
+        MoveList list;
+        generateLegalMoves(list);
+        ASSERT_TRUE(boardIsConsistent()) << text;
+    }
+    EXPECT_GT(accepted, 100);
 }
