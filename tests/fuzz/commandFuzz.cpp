@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    resetForInput();
+    resetForInput(true);
     clampLimits();
     xboardMode = data[0] & 1;
     feedStandardInput(data + 1, size - 1);

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    resetForInput();
+    resetForInput(true);
     const std::string record(reinterpret_cast<const char*>(data), size);
     clearGameHistory();
     if (!setupFromFenRecord(record.c_str()))

@@ -29,12 +29,25 @@ constexpr int FUZZ_PAWN_ENTRIES = 1024;
 uint64_t startupPieceSquareKey[64][16];
 uint64_t startupSideKey;
 
+// Scratch files live in memory where it is available: a disk file per input costs more than
+// most inputs.
+std::string scratchName(const char* suffix) {
+    const char* directory = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(directory) + "/quonFuzz-" + std::to_string(getpid()) + "-" + suffix;
+}
+
+void removeScratchFiles() {
+    for (const char* suffix : {"stdin", "pgn", "book", "fen", "ini"})
+        std::remove(scratchName(suffix).c_str());
+}
+
 } // namespace
 
 void initialiseForFuzzing() {
     if (!std::freopen("/dev/null", "w", stdout))
         std::abort();
     std::cout << std::fixed;
+    std::atexit(removeScratchFiles);
     gameLog = std::fopen("/dev/null", "a");
     initGeometryTables();
     initPieceSquareTables();
@@ -49,10 +62,10 @@ void initialiseForFuzzing() {
     hashEntries = FUZZ_HASH_ENTRIES;
     allocateHashTableOrSmaller();
     initPieceAttributes();
-    resetForInput();
+    resetForInput(true);
 }
 
-void resetForInput() {
+void resetForInput(bool clearTable) {
     if (bookState.file) {
         std::fclose(bookState.file);
         bookState.file = nullptr;
@@ -90,12 +103,13 @@ void resetForInput() {
     const int pawnKilobytes = FUZZ_PAWN_ENTRIES * static_cast<int>(sizeof(PawnEntry)) / 1024;
     if (pawnTableKilobytes() != pawnKilobytes)
         resizePawnTable(pawnKilobytes);
-    clearHash();
+    if (clearTable)
+        clearHash();
     newGame();
 }
 
 std::string writeScratchFile(const char* suffix, const uint8_t* data, size_t size) {
-    std::string name = "/tmp/quonFuzz-" + std::to_string(getpid()) + "-" + suffix;
+    std::string name = scratchName(suffix);
     FILE* file = std::fopen(name.c_str(), "wb");
     if (!file)
         std::abort();
@@ -106,7 +120,7 @@ std::string writeScratchFile(const char* suffix, const uint8_t* data, size_t siz
 }
 
 void feedStandardInput(const uint8_t* data, size_t size) {
-    std::string name = "/tmp/quonFuzz-" + std::to_string(getpid()) + "-stdin";
+    std::string name = scratchName("stdin");
     FILE* file = std::fopen(name.c_str(), "wb");
     if (!file)
         std::abort();

@@ -10,8 +10,9 @@
 // banner or a game log on disk. Standard output goes to the null device.
 void initialiseForFuzzing();
 // Settings, board, book state and tables back to the state after start-up, so that every input
-// runs from the same state whatever the one before it did.
-void resetForInput();
+// runs from the same state whatever the one before it did. The targets that search also empty
+// the transposition table (searches read it).
+void resetForInput(bool clearTable = false);
 // Writes bytes to this process's scratch file (suffix tells the targets apart) and returns its
 // name.
 std::string writeScratchFile(const char* suffix, const uint8_t* data, size_t size);
