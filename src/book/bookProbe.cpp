@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "board/moveGen.h"
+#include "board/state.h"
 #include "board/tables.h"
 #include "book/state.h"
 #include "commands/state.h"
@@ -115,6 +117,21 @@ long long saturatedSum(long long a, long long b) {
     if (__builtin_add_overflow(a, b, &sum))
         return a < 0 ? LLONG_MIN : LLONG_MAX;
     return sum;
+}
+
+// The signature leaves out castling rights and en passant, and two positions may share one, so
+// a stored move can be illegal on the board it is probed for: such moves are never offered.
+void dropIllegalMoves(std::vector<BookMove>& moves) {
+    MoveList legal;
+    generateLegalMoves(legal);
+    std::vector<BookMove> kept;
+    for (const BookMove& entry : moves)
+        for (int i = 0; i < legal.size(); i++)
+            if (sameMove(legal[i], entry.move)) {
+                kept.push_back(BookMove{legal[i], entry.frequency, 0});
+                break;
+            }
+    moves.swap(kept);
 }
 
 void printChoiceLine(const char* label, const BookMove& entry) {
@@ -242,6 +259,10 @@ MoveList probeBook(uint64_t signature, int verbose) {
         std::printf("book move(s) found:\n");
     std::vector<BookMove> moves;
     if (!readMoves(index, moves))
+        return result;
+    if (signature == board.signature)
+        dropIllegalMoves(moves);
+    if (moves.empty())
         return result;
     if (verbose)
         for (int k = 0; k < static_cast<int>(moves.size()); k++) {

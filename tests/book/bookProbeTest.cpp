@@ -181,3 +181,17 @@ TEST_F(BookTest, InterpolationFindsEverySignatureOfALargeBook) {
     }
     testing::internal::GetCapturedStdout();
 }
+
+TEST_F(BookTest, StoredMoveThatIsIllegalOnTheBoardIsNeverOffered) {
+    // The king went to f1 and back: the signature is the book's, but castling is gone.
+    createFromPgn("[Result \"1-0\"]\n1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. O-O Nf6 1-0\n");
+    for (const char* move : {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5"})
+        play(move);
+    const uint64_t bookPosition = board.signature;
+    for (const char* move : {"e1f1", "e8f8", "f1e1", "f8e8"})
+        play(move);
+    ASSERT_EQ(board.signature, bookPosition);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(probeBook(board.signature, 0).empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
