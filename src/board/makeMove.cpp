@@ -64,6 +64,21 @@ template <bool BLACK_MAN> inline void dropMan(Change& change, int code, int sq) 
         Side<BLACK_MAN>::kingSquare() = sq;
 }
 
+// liftMan from `from` and dropMan on `to` of the same man, with one update of its bitboard.
+template <bool BLACK_MAN> inline void shiftMan(Change& change, int code, int from, int to) {
+    board.squares[from] = EMPTY;
+    board.squares[to] = code;
+    BitBoard fromTo = squareBit[from] | squareBit[to];
+    *PIECE_BITBOARD[code] ^= fromTo;
+    uint64_t key = pieceSquareKey[from][code] ^ pieceSquareKey[to][code];
+    change.key ^= key;
+    change.pawnKey ^= key & PAWN_SIGNATURE_MASK[code];
+    change.pieces[BLACK_MAN] ^= fromTo;
+    change.squareScore[BLACK_MAN] += PIECE_SQUARE_VALUE[code][to] - PIECE_SQUARE_VALUE[code][from];
+    if (code == Side<BLACK_MAN>::KING_CODE)
+        Side<BLACK_MAN>::kingSquare() = to;
+}
+
 inline void toggleOccupancy(Change& change, int sq) {
     change.occupied000 ^= squareBit[sq];
     change.occupied045 ^= rotatedBit045[sq];
@@ -109,8 +124,7 @@ template <bool BLACK_MAN> void moveCastlingRook(Change& change, Move move, bool 
         int rook = BLACK_MAN ? BLACK_ROOK : WHITE_ROOK;
         int from = undo ? ROOK_TO[i] : ROOK_FROM[i];
         int to = undo ? ROOK_FROM[i] : ROOK_TO[i];
-        liftMan<BLACK_MAN>(change, rook, from);
-        dropMan<BLACK_MAN>(change, rook, to);
+        shiftMan<BLACK_MAN>(change, rook, from, to);
         toggleOccupancy(change, from);
         toggleOccupancy(change, to);
         Side<BLACK_MAN>::castled() = undo ? 0 : 1;
@@ -133,15 +147,13 @@ template <bool US> int playMove(Change& change, Move move) {
     int piece = move.piece(), captured = move.captured(), promotion = move.promotion();
     if (captured == EMPTY) {
         if (promotion == EMPTY) {
-            liftMan<US>(change, piece, from);
-            dropMan<US>(change, piece, to);
+            shiftMan<US>(change, piece, from, to);
             toggleOccupancy(change, from);
             toggleOccupancy(change, to);
             return (piece & 7) != PAWN;
         }
         if ((promotion & 7) == KING) {
-            liftMan<US>(change, piece, from);
-            dropMan<US>(change, piece, to);
+            shiftMan<US>(change, piece, from, to);
             toggleOccupancy(change, from);
             toggleOccupancy(change, to);
             moveCastlingRook<US>(change, move, false);
@@ -158,15 +170,13 @@ template <bool US> int playMove(Change& change, Move move) {
     if (promotion == EMPTY) {
         liftMan<THEM>(change, captured, to);
         countMan<THEM>(captured, -1);
-        liftMan<US>(change, piece, from);
-        dropMan<US>(change, piece, to);
+        shiftMan<US>(change, piece, from, to);
         toggleOccupancy(change, from);
     } else if ((promotion & 7) == PAWN) {
         int victim = US ? to + 8 : to - 8;
         liftMan<THEM>(change, captured, victim);
         countMan<THEM>(captured, -1);
-        liftMan<US>(change, piece, from);
-        dropMan<US>(change, piece, to);
+        shiftMan<US>(change, piece, from, to);
         toggleOccupancy(change, from);
         toggleOccupancy(change, to);
         toggleOccupancy(change, victim);
@@ -189,13 +199,11 @@ template <bool US> void takeBackMove(Change& change, Move move) {
     int piece = move.piece(), captured = move.captured(), promotion = move.promotion();
     if (captured == EMPTY) {
         if (promotion == EMPTY) {
-            liftMan<US>(change, piece, to);
-            dropMan<US>(change, piece, from);
+            shiftMan<US>(change, piece, to, from);
             toggleOccupancy(change, from);
             toggleOccupancy(change, to);
         } else if ((promotion & 7) == KING) {
-            liftMan<US>(change, piece, to);
-            dropMan<US>(change, piece, from);
+            shiftMan<US>(change, piece, to, from);
             toggleOccupancy(change, from);
             toggleOccupancy(change, to);
             moveCastlingRook<US>(change, move, true);
@@ -208,15 +216,13 @@ template <bool US> void takeBackMove(Change& change, Move move) {
             toggleOccupancy(change, to);
         }
     } else if (promotion == EMPTY) {
-        liftMan<US>(change, piece, to);
-        dropMan<US>(change, piece, from);
+        shiftMan<US>(change, piece, to, from);
         dropMan<THEM>(change, captured, to);
         countMan<THEM>(captured, 1);
         toggleOccupancy(change, from);
     } else if ((promotion & 7) == PAWN) {
         int victim = US ? to + 8 : to - 8;
-        liftMan<US>(change, piece, to);
-        dropMan<US>(change, piece, from);
+        shiftMan<US>(change, piece, to, from);
         dropMan<THEM>(change, captured, victim);
         countMan<THEM>(captured, 1);
         toggleOccupancy(change, from);
