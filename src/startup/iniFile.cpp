@@ -45,8 +45,8 @@ bool isCommandLine(const char* line) {
 void setHashEntriesFromMegabytes(int megabytes) {
     if (megabytes > MAX_MEMORY_MB)
         megabytes = MAX_MEMORY_MB;
-    int usable = megabytes - MEMORY_RESERVE;
-    hashEntries = usable > 0 ? usable * ENTRIES_PER_MB : 1;
+    // Compared before subtracting: the reserve taken from the most negative size would overflow.
+    hashEntries = megabytes > MEMORY_RESERVE ? (megabytes - MEMORY_RESERVE) * ENTRIES_PER_MB : 1;
 }
 
 // The keys are tested in this order and the first match wins; "easy" and "hard" must be the
