@@ -60,8 +60,9 @@ int castlingLost(int side) {
     return lost;
 }
 
-// Whether the pawn of `side` on `from` may take the pawn beside it on `beside` en passant,
-// landing on the empty square `landing`.
+// Whether a pawn of `side` may take the opposing pawn on `beside` en passant, landing on
+// `landing`: right after that pawn's double step or, before the first move of a set-up
+// position, where the FEN allowed it (anywhere when the FEN had no such field).
 inline bool mayTakeEnPassant(int side, int beside, int landing) {
     if (gameHistory.empty())
         return setupEnPassantSquare == EN_PASSANT_ANY || setupEnPassantSquare == landing;
