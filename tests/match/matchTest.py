@@ -15,7 +15,8 @@ a move with an error, or prints a result line the referee does not agree with (o
 announce a mate or stalemate). Prints the score and quon's largest overrun of the time it
 allots itself for a move (recomputed here from the clocks it was sent).
 
-Exit status 77 (skipped) when an engine is missing, except under CI, where that is a failure.
+The games of a missing opponent are left out; without the referee or with fewer than four
+games left, the exit status is 77 (skipped), except under CI, where that is a failure.
 """
 import os
 import queue
@@ -46,6 +47,7 @@ GAMES = [
     ("sjeng", "black", CLASSICAL, FEN_QUEEN_AND_KING_WINGS, []),
 ]
 
+MIN_GAMES = 4             # fewer playable games than this make no match
 MAX_PLIES = 300           # a game still running then is adjudicated a draw
 STALL_GRACE = 5.0         # seconds past the flag before a silent engine counts as stalled
 ANNOUNCE_WAIT = 2.0       # seconds to wait for quon's result line once the game is over
@@ -223,9 +225,9 @@ def isDeadDraw(fen):
 
 
 class Game:
-    def __init__(self, number, spec, programs, scratch):
+    def __init__(self, number, plan, programs, scratch):
         self.number = number
-        self.opponentName, self.quonColour, control, self.startFen, self.opening = spec
+        self.opponentName, self.quonColour, control, self.startFen, self.opening = plan
         self.movesPerControl, self.base, self.increment, self.levelText = control
         self.programs = programs
         self.scratch = scratch
@@ -527,6 +529,8 @@ def main():
         return 2
     programs = {"quon": os.path.abspath(sys.argv[1])}
     chosen = [int(arg) for arg in sys.argv[2:]] or list(range(1, len(GAMES) + 1))
+    # Games named on the command line are played however few they are.
+    minimum = 1 if len(sys.argv) > 2 else MIN_GAMES
     needed = {"stockfish"} | {GAMES[number - 1][0] for number in chosen}
     missing = []
     for name in sorted(needed):
@@ -536,20 +540,24 @@ def main():
         programs[name] = path
     if missing:
         print("not installed: " + ", ".join(missing))
-        return 1 if os.environ.get("CI") else 77
+        # The games of a missing opponent are left out while enough others remain to play.
+        playable = [number for number in chosen if GAMES[number - 1][0] not in missing]
+        if "stockfish" in missing or len(playable) < minimum:
+            return 1 if os.environ.get("CI") else 77
+        chosen = playable
 
     failures = 0
     points = 0.0
     largest = (None, None, 0)
     for number in chosen:
-        spec = GAMES[number - 1]
-        control = spec[2]
-        label = (f"game {number}: quon ({spec[1]}) against {spec[0]}, "
+        plan = GAMES[number - 1]
+        control = plan[2]
+        label = (f"game {number}: quon ({plan[1]}) against {plan[0]}, "
                  + (f"{control[0]} moves in {control[1]:g} s" if control[0]
                     else f"{control[1]:g} s + {control[2]:g} s a move")
-                 + (f", from {spec[3]}" if spec[3] else ", opening " + " ".join(spec[4])))
+                 + (f", from {plan[3]}" if plan[3] else ", opening " + " ".join(plan[4])))
         with tempfile.TemporaryDirectory() as scratch:
-            game = Game(number, spec, programs, scratch)
+            game = Game(number, plan, programs, scratch)
             try:
                 game.play()
             except Failure as failure:
