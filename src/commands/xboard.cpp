@@ -92,32 +92,6 @@ void keepName(const char* arguments, char* name) {
         std::strcpy(name, word);
 }
 
-bool hasLegalMove() {
-    int side = board.sideToMove;
-    BitBoard own = side == WHITE_SIDE ? board.whitePieces : board.blackPieces;
-    MoveList moves;
-    MoveGenerator(side, ~own, moves);
-    const BitBoard& king = side == WHITE_SIDE ? board.whiteKing : board.blackKing;
-    for (int i = 0; i < moves.size(); ++i) {
-        makeMove(moves, i);
-        bool legal = isAttacked(side ^ 1, king) == 0;
-        unmakeMove(moves, i);
-        if (legal)
-            return true;
-    }
-    return false;
-}
-
-// The answer of the game-end check that followed the user's move, found again without
-// announcing the result (or "resign") a second time: the same rules in the same order.
-bool isGameOver() {
-    if (!hasLegalMove())
-        return true;
-    isDrawByRule();
-    return repetitionCount > 2 || reversibleCount > 100 ||
-           (board.whitePieces | board.blackPieces) == (board.whiteKing | board.blackKing);
-}
-
 } // namespace
 
 void xboardMoveNow(const char*) {
@@ -286,7 +260,9 @@ void setboardCommand(const char* arguments) {
 }
 
 void replyToMove() {
-    replyToMove(isGameOver());
+    // The answer of the game-end check that followed the user's move, found again without
+    // announcing the result (or "resign") a second time.
+    replyToMove(findGameResult() != nullptr);
 }
 
 void replyToMove(bool gameOver) {

@@ -49,24 +49,27 @@ void announce(const char* result) {
 
 } // namespace
 
-int checkGameEnd() {
+const char* findGameResult() {
     if (!hasLegalMove()) {
         if (isInCheck())
-            announce(board.sideToMove == WHITE_SIDE ? "0-1 {Black mates" : "1-0 {White mates");
-        else
-            announce("1/2-1/2 {Stalemate");
-        return 1;
+            return board.sideToMove == WHITE_SIDE ? "0-1 {Black mates" : "1-0 {White mates";
+        return "1/2-1/2 {Stalemate";
     }
     isDrawByRule();
-    if (repetitionCount > 2) {
-        announce("1/2-1/2 {Draw by Repetition");
-    } else if (reversibleCount > 100) {
-        announce("1/2-1/2 {Draw by 50 Move Rule");
-    } else if (onlyKingsLeft()) {
-        announce("1/2-1/2 {Insufficient material");
-    } else {
+    if (repetitionCount > 2)
+        return "1/2-1/2 {Draw by Repetition";
+    if (reversibleCount > 100)
+        return "1/2-1/2 {Draw by 50 Move Rule";
+    if (onlyKingsLeft())
+        return "1/2-1/2 {Insufficient material";
+    return nullptr;
+}
+
+int checkGameEnd() {
+    const char* result = findGameResult();
+    if (result == nullptr)
         return 0;
-    }
+    announce(result);
     return 1;
 }
 

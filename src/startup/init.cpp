@@ -118,6 +118,16 @@ void initialiseProgram(const char* argument0) {
     initPieceAttributes();
 }
 
+void initialiseTables() {
+    initGeometryTables();
+    // The piece-square tables enter the running square scores from the first set-up on.
+    initPieceSquareTables();
+    initHashKeys();
+    initAttackTables();
+    initEvalTables();
+    initPieceAttributes();
+}
+
 void finishStartup() {
     newGame();
     std::printf("Hash table size = %lld MB\n",

@@ -11,5 +11,8 @@ void deriveProgramPath(const char* argument0);
 // Game log, stopwatch, defaults, ini file, memory size, every table, the book, both hash
 // tables and the random stream's start-up advance.
 void initialiseProgram(const char* argument0);
+// Every precomputed table in start-up order, with the generated keys (no book, no hash tables,
+// no ini file): the start of quon-tool, the test fixtures and the benchmarks.
+void initialiseTables();
 // The new game and the lines that end the start-up: table size, time controls, help hint.
 void finishStartup();

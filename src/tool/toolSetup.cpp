@@ -5,16 +5,11 @@
 #include "board/setup.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
+#include "startup/init.h"
 #include "tool/tool.h"
 
 void initialiseForTool() {
-    initGeometryTables();
-    // The piece-square tables enter the running square scores from the first set-up on.
-    initPieceSquareTables();
-    initHashKeys();
-    initAttackTables();
-    initEvalTables();
-    initPieceAttributes();
+    initialiseTables();
     newGame();
 }
 

@@ -9,6 +9,7 @@
 #include "board/setup.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
+#include "startup/init.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ const char* const MIDDLE_GAME =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 void setUpBoard() {
-    initGeometryTables();
-    initPieceSquareTables();
-    initHashKeys();
-    initAttackTables();
-    initEvalTables();
-    initPieceAttributes();
+    initialiseTables();
     newGame();
     setupFromFenRecord(MIDDLE_GAME);
 }

@@ -11,17 +11,13 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
+#include "startup/init.h"
 
 // Globals outlive a test, so every test starts from the same fresh start-up state.
 class BoardTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        initGeometryTables();
-        initPieceSquareTables();
-        initHashKeys();
-        initAttackTables();
-        initEvalTables();
-        initPieceAttributes();
+        initialiseTables();
         newGame();
     }
 

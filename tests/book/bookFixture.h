@@ -28,16 +28,12 @@
 #include "notation/moveNotation.h"
 #include "search/state.h"
 #include "search/transTable.h"
+#include "startup/init.h"
 
 class BookTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        initGeometryTables();
-        initPieceSquareTables();
-        initHashKeys();
-        initAttackTables();
-        initEvalTables();
-        initPieceAttributes();
+        initialiseTables();
         randomReset();
         allocatePawnTable(1000);
         hashEntries = 65536;

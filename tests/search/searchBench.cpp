@@ -14,6 +14,7 @@
 #include "search/iterate.h"
 #include "search/state.h"
 #include "search/transTable.h"
+#include "startup/init.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ const BenchPosition BENCH_POSITIONS[] = {
 };
 
 void prepareEngine() {
-    initGeometryTables();
-    initPieceSquareTables();
-    initHashKeys();
-    initAttackTables();
-    initEvalTables();
-    initPieceAttributes();
+    initialiseTables();
     allocatePawnTable(100000);
     hashEntries = 8120000;
     allocateHashTable();

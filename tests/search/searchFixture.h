@@ -19,6 +19,7 @@
 #include "notation/moveNotation.h"
 #include "search/state.h"
 #include "search/transTable.h"
+#include "startup/init.h"
 
 class SearchFixture : public ::testing::Test {
   public:
@@ -29,12 +30,7 @@ class SearchFixture : public ::testing::Test {
             // put a pipe in its place.
             if (std::freopen("/dev/null", "r", stdin) != nullptr)
                 std::setvbuf(stdin, nullptr, _IONBF, 0);
-            initGeometryTables();
-            initPieceSquareTables();
-            initHashKeys();
-            initAttackTables();
-            initEvalTables();
-            initPieceAttributes();
+            initialiseTables();
             allocatePawnTable(100000);
             tablesBuilt = true;
         }
