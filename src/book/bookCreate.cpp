@@ -184,16 +184,9 @@ bool createBook(FILE* pgn, int depth, int type) {
 }
 
 void creationDialogue() {
-    char name[BOOK_WORD_SIZE];
-    std::printf("enter pgn filename: ");
-    std::fflush(stdout);
-    if (!readBookWord(name, sizeof name))
+    FILE* pgn = askForPgnFile();
+    if (pgn == nullptr)
         return;
-    FILE* pgn = std::fopen(name, "r");
-    if (pgn == nullptr) {
-        std::printf("error opening file: %s\n", name);
-        return;
-    }
     int depth = 0;
     while (depth <= 0) {
         std::printf("\nDepth (plies) to use from pgn file:\n");

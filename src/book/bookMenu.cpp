@@ -311,17 +311,22 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     return true;
 }
 
-void checkPgnDialogue() {
+FILE* askForPgnFile() {
     char name[BOOK_WORD_SIZE];
     std::printf("enter pgn filename: ");
     std::fflush(stdout);
     if (!readBookWord(name, sizeof name))
-        return;
+        return nullptr;
     FILE* pgn = std::fopen(name, "r");
-    if (pgn == nullptr) {
+    if (pgn == nullptr)
         std::printf("error opening file: %s\n", name);
+    return pgn;
+}
+
+void checkPgnDialogue() {
+    FILE* pgn = askForPgnFile();
+    if (pgn == nullptr)
         return;
-    }
     std::vector<PositionMove> unused;
     readPgn(pgn, true, unused, 0, 0);
     std::fclose(pgn);

@@ -2,6 +2,8 @@
 // and the console reads its dialogues share.
 #pragma once
 
+#include <cstdio>
+
 constexpr int BOOK_WORD_SIZE = 256;   // a file name typed in a dialogue, with the NUL
 constexpr int PROBE_TIMING_MS = 5000; // option 6 walks the book for this long
 
@@ -10,6 +12,9 @@ enum class BookInput { NUMBER, NOT_A_NUMBER, END };
 // Reads one whitespace-separated word into word (an overlong word is cut); false at the end of
 // input.
 bool readBookWord(char* word, int size);
+// Asks for a PGN file name and opens it for reading; nullptr (after the error line, or at the
+// end of input) when it cannot.
+FILE* askForPgnFile();
 // Reads one word as an integer: NUMBER sets value; NOT_A_NUMBER leaves it; END at the end of
 // input.
 BookInput readBookNumber(int& value);
