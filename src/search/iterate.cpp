@@ -305,7 +305,9 @@ void testSearchStop() {
         moveNow = 1;
     else if (keyPressed())
         moveNow = 1;
-    else if (xboardMode && inputReady())
+    else if ((xboardMode || pondering) && inputReady())
+        // In the console a ready descriptor with nothing to read is the end of input: no key
+        // can come any more to end a ponder search, which has no clock.
         moveNow = 1;
 }
 
