@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "book/bookFile.h"
+#include "book/state.h"
+#include "board/setup.h"
 #include "commands/dispatch.h"
 #include "commands/state.h"
 #include "fuzzSetup.h"
@@ -54,6 +57,7 @@ void dispatchLine() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     initialiseForFuzzing();
+    enterScratchDirectory();
     return 0;
 }
 
@@ -61,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     resetForInput(true);
+    // A fresh copy of the book each time: the menu may prune or rebuild it.
+    restoreScratchFiles();
+    bookAvailable = openBook(0);
+    if (bookAvailable)
+        newGame();
     clampLimits();
     xboardMode = data[0] & 1;
     feedStandardInput(data + 1, size - 1);

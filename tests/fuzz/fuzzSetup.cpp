@@ -1,6 +1,7 @@
 // Start-up shared by the fuzz targets.
 #include "fuzzSetup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,7 +42,69 @@ void removeScratchFiles() {
         std::remove(scratchName(suffix).c_str());
 }
 
+// The fixtures the command lines may name, read once at start-up.
+struct ScratchFile {
+    const char* name;
+    const char* source;
+    std::string contents;
+};
+ScratchFile scratchFiles[] = {
+    {"book.bk", QUON_FUZZ_DATA "/book/small.bk", {}},
+    {"g.pgn", QUON_FUZZ_DATA "/book/small.pgn", {}},
+    {"g.fen", QUON_FUZZ_DATA "/fen/threePositions.fen", {}},
+};
+
+std::string readWholeFile(const char* name) {
+    std::string contents;
+    FILE* file = std::fopen(name, "rb");
+    if (!file)
+        std::abort();
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        contents.append(chunk, got);
+    std::fclose(file);
+    return contents;
+}
+
+void writeWholeFile(const char* name, const std::string& contents) {
+    FILE* file = std::fopen(name, "wb");
+    if (!file)
+        std::abort();
+    if (!contents.empty() && std::fwrite(contents.data(), 1, contents.size(), file) != contents.size())
+        std::abort();
+    std::fclose(file);
+}
+
+void removeScratchDirectory() {
+    for (const char* written : {"bench.txt", TMP_FILE_NAME, "games.pgn"})
+        std::remove(written);
+    for (const ScratchFile& file : scratchFiles)
+        std::remove(file.name);
+    const std::string directory = scratchName("dir");
+    if (chdir("/") == 0)
+        rmdir(directory.c_str());
+}
+
 } // namespace
+
+void enterScratchDirectory() {
+    for (ScratchFile& file : scratchFiles)
+        file.contents = readWholeFile(file.source);
+    const std::string directory = scratchName("dir");
+    mkdir(directory.c_str(), 0700);
+    if (chdir(directory.c_str()) != 0)
+        std::abort();
+    std::atexit(removeScratchDirectory);
+    restoreScratchFiles();
+}
+
+void restoreScratchFiles() {
+    for (const char* written : {"bench.txt", TMP_FILE_NAME, "games.pgn"})
+        std::remove(written);
+    for (const ScratchFile& file : scratchFiles)
+        writeWholeFile(file.name, file.contents);
+}
 
 void initialiseForFuzzing() {
     if (!std::freopen("/dev/null", "w", stdout))
@@ -126,7 +189,10 @@ void feedStandardInput(const uint8_t* data, size_t size) {
         std::abort();
     if (size > 0 && std::fwrite(data, 1, size, file) != size)
         std::abort();
-    std::fputc('\n', file);
+    // A last line without its line feed is never dispatched and stays waiting in the stream
+    // already; only a complete last line needs the stand-in key.
+    if (size == 0 || data[size - 1] == '\n')
+        std::fputc('\n', file);
     std::fclose(file);
     if (!std::freopen(name.c_str(), "r", stdin))
         std::abort();

@@ -16,6 +16,12 @@ void resetForInput(bool clearTable = false);
 // Writes bytes to this process's scratch file (suffix tells the targets apart) and returns its
 // name.
 std::string writeScratchFile(const char* suffix, const uint8_t* data, size_t size);
+// Moves into a directory of this process's own (in memory where available) holding the files
+// the command lines may name: "book.bk", "g.pgn" and "g.fen", copies of the test fixtures.
+void enterScratchDirectory();
+// Puts those files back as they were and removes what earlier commands wrote there.
+void restoreScratchFiles();
 // Makes standard input read bytes, followed by one line feed that stands for a key pressed
-// after the last line: a search then stops at its first poll instead of running to its limits.
+// after the last line: a search then stops at its first poll instead of running to its limits
+// (and "cc" plays no whole game).
 void feedStandardInput(const uint8_t* data, size_t size);
