@@ -231,6 +231,8 @@ TEST_F(Iterate, WaitingInputStopsTheSearchAtTheFirstNode) {
 
 TEST_F(Iterate, PonderSearchWorksOnTheExpectedReplyAndRestoresTheBoard) {
     setPosition("6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1");
+    // An open, empty input: at the end of input a ponder search stops at once.
+    PipedInput input;
     writeHashEntry(0, moveOf("g8h8"), 8, EXACT);
     BoardState before = board;
     maxDepth = 5;
