@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,8 @@ TEST_F(BookTest, PlayLineShowsTheMoveItsFrequencyAndTheTotal) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(probeBook(board.signature, 0).size(), 1);
     const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(console.rfind("g1f3", 0) == 0 || console.rfind("Nf3 (1/1:", 0) == 0) << console;
+    // The probe's own milliseconds vary, so the play line is matched as a pattern.
+    EXPECT_TRUE(std::regex_match(console, std::regex("Nf3 \\(1/1:[0-9]+ms\\)\n"))) << console;
     xboardMode = 1;
     newGame();
     testing::internal::CaptureStdout();
