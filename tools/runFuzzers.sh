@@ -19,9 +19,11 @@ runTarget() {
     dir=$scratch/$target
     mkdir -p "$dir/corpus"
     # The kept seeds stay untouched; new inputs go to the scratch corpus.
+    dictionary=""
+    [ -f "$root/tests/fuzz/$target.dict" ] && dictionary="-dict=$root/tests/fuzz/$target.dict"
     (cd "$dir" && "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=20000 \
-        -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-        corpus "$root/tests/fuzz/corpus/$target" > log.txt 2>&1)
+        -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 $dictionary \
+        -artifact_prefix="$dir/" "$dir/corpus" "$root/tests/fuzz/corpus/$target" > log.txt 2>&1)
     status=$?
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log.txt" | grep -o '[0-9]*$')
     time=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$dir/log.txt" | grep -o '[0-9]*$')
