@@ -6,6 +6,7 @@
 
 #include "board/state.h"
 #include "book/bookFile.h"
+#include "book/bookMenu.h"
 #include "book/bookProbe.h"
 #include "book/state.h"
 #include "board/setup.h"
@@ -34,6 +35,8 @@ void probeListedPositions(const uint8_t* data, size_t size, int verbose) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     initialiseForFuzzing();
+    // Pruning writes its work file into the working directory.
+    enterScratchDirectory();
     return 0;
 }
 
@@ -52,5 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bookState.bookThreshold = size > 0 ? data[size - 1] - 128 : 0;
     bookState.bookSelectivity = size > 1 ? (data[size - 2] - 128) * 4 : 0;
     probeListedPositions(data, size, 1);
+    // The menu's readers of the whole book: statistics, the random walk, and pruning, which
+    // writes the book again through the work file.
+    bookStatistics();
+    timeBookProbes(1);
+    if (pruneBook(size > 2 ? data[size - 3] % 4 : 1, size > 3 ? data[size - 4] % 4 : 1) &&
+        bookAvailable)
+        probeListedPositions(data, size, 1);
     return 0;
 }
