@@ -40,8 +40,9 @@ inline void addPieceMoves(BitBoard men, int piece, BitBoard targets, MoveList& l
     }
 }
 
-// Castling rights that the game so far has spent: a move from the king's home square, or any
-// move from or onto a rook's home square (the rook moved, or was captured there).
+// Castling rights that the game so far has spent: any move from or onto the king's home square
+// (the king moved, or came there from the square a set-up gave it), or from or onto a rook's
+// home square (the rook moved, or was captured there).
 int castlingLost(int side) {
     int lost = 0;
     int kingHome = KING_HOME[side];
@@ -50,7 +51,7 @@ int castlingLost(int side) {
     for (int i = 0; i < gameHistory.size(); ++i) {
         Move move = gameHistory[i];
         int from = move.from(), to = move.to();
-        if (from == kingHome)
+        if (from == kingHome || to == kingHome)
             return LOST_KING_SIDE | LOST_QUEEN_SIDE;
         if (from == kingRook || to == kingRook)
             lost |= LOST_KING_SIDE;

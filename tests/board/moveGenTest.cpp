@@ -152,6 +152,18 @@ TEST_F(MoveGen, CastlingLostWhenTheRookIsCapturedOnItsHomeSquare) {
     EXPECT_TRUE(hasMove("e1g1"));
 }
 
+TEST_F(MoveGen, CastlingLostForAKingThatWalkedOntoItsHomeSquare) {
+    // A set-up without castling fields (as setup mode makes them) with the king off e1: once
+    // it steps onto e1 it has moved, and may not castle however the rooks stand.
+    setFen("4k3/8/8/8/8/8/8/R5KR w");
+    playAll({"g1f1", "e8d8", "f1e1", "d8e8"});
+    EXPECT_FALSE(hasMove("e1g1"));
+    EXPECT_FALSE(hasMove("e1c1"));
+    setFen("4k3/8/8/8/8/8/8/R3K2R w");
+    playAll({"a1a2", "e8d8", "a2a1", "d8e8"});
+    EXPECT_TRUE(hasMove("e1g1"));
+}
+
 TEST_F(MoveGen, FenCastlingFieldWithholdsRightsForTheWholeGame) {
     struct Case {
         const char* field;
