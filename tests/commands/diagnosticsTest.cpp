@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iomanip>
 #include <iostream>
+#include <regex>
 #include <string>
 
 #include "board/moveGen.h"
@@ -127,6 +128,26 @@ TEST_F(Diagnostics, LookupAfterASearchFindsItsBestMove) {
     EXPECT_EQ(text.rfind("Hash entry found:\nbest move    = " + std::string(best) + "\n", 0), 0u)
         << text;
     EXPECT_NE(text.find("flag         = EXACT \n"), std::string::npos) << text;
+}
+
+// The five loops of the speed test in the initial position: twenty moves per generation, the
+// counts and texts of each line, and the position and history as they were.
+TEST_F(Diagnostics, SpeedTestCountsTwentyMovesPerGenerationInTheInitialPosition) {
+    const uint64_t signature = board.signature;
+    const std::string text = captured(speedTest);
+    const std::string field = "[ 0-9]{4,}[0-9]";
+    const std::regex expected(field + " ms for 20000000 moves is " + field +
+                              " kmovesps for MoveGenerator\n" + field +
+                              " ms for 20000000 makemoves is " + field +
+                              " kmovesps for \\[un\\]makeMove\n" + field +
+                              " ms for  6000000 gen/make/unmake is " + field +
+                              " kmovesps for gen/make/unmake\n" + field +
+                              " ms for  2500000 evaluations is " + field + " kevalsps\n" +
+                              field + " ms for 10000000 isAttacked is " + field +
+                              " kchecksps\n");
+    EXPECT_TRUE(std::regex_match(text, expected)) << text;
+    EXPECT_EQ(board.signature, signature);
+    EXPECT_TRUE(gameHistory.empty());
 }
 
 } // namespace
