@@ -163,6 +163,12 @@ bool createBook(FILE* pgn, int depth, int type) {
     releaseHashTables();
     std::vector<PositionMove> collection;
     bool ok = readPgn(pgn, false, collection, depth, type);
+    // A read error looks like the end of the file to the reader; the games up to it must not
+    // replace the book as if they were the whole file (a directory opens but cannot be read).
+    if (ok && std::ferror(pgn) != 0) {
+        std::printf("Error: cannot read the pgn file, the book stays as it was\n");
+        ok = false;
+    }
     std::vector<PositionMove>().swap(collection);
     std::fclose(pgn);
     newGame();

@@ -115,6 +115,26 @@ TEST_F(BookTest, FailingWorkFileLeavesTheOldBookInPlace) {
     EXPECT_EQ(hashEntries, 65536);
 }
 
+TEST_F(BookTest, UnreadablePgnFileLeavesTheOldBookInPlace) {
+    createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
+    const std::string before = readFile("book.bk");
+    // A directory opens for reading, but every read of it fails.
+    ASSERT_EQ(mkdir("games", 0700), 0);
+    FILE* file = std::fopen("games", "r");
+    ASSERT_NE(file, nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(createBook(file, WHOLE_GAME, ALL_MOVES));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("Error: cannot read the pgn file, the book stays as it was\n"
+                          "restoring hash tables ... done\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Opening book"), std::string::npos) << output;
+    EXPECT_EQ(readFile("book.bk"), before);
+    EXPECT_TRUE(bookAvailable);
+    EXPECT_EQ(probeText().size(), 4u);
+}
+
 TEST_F(BookTest, HashTablesShrinkAndComeBackInWholeMegabytes) {
     const struct {
         int entries;
