@@ -34,9 +34,9 @@ struct BookState {
 extern BookState bookState;
 // Result of the last open for reading (or the writer's open for writing).
 extern bool bookAvailable;
-// Entry count of the main transposition table and size in KB of the pawn table, remembered
-// by releaseHashTables for restoreHashTables.
 // Games started so far in the PGN file being read.
 extern int gamesFound;
+// Entry count of the main transposition table and size in KB of the pawn table, remembered
+// by releaseHashTables for restoreHashTables.
 extern int savedHashEntries;
 extern int savedPawnKilobytes;
