@@ -219,6 +219,7 @@ int searchPosition(MoveList& line, int bookAllowed) {
                 line.push(move);
                 for (int j = 0; j < childLine.size(); ++j)
                     line.push(childLine[j]);
+                keepLegalPrefix(line);
                 bestMove = move;
                 alpha = score;
                 flag = EXACT;

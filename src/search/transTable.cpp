@@ -156,6 +156,19 @@ void lineFromTable(MoveList& list, int& score) {
     score = -score;
 }
 
+void keepLegalPrefix(MoveList& line) {
+    static MoveList candidates;
+    int played = 0;
+    while (played < line.size() && findLegalMove(candidates, line[played].low24()) >= 0) {
+        makeMove(line, played);
+        ++played;
+    }
+    for (int i = played - 1; i >= 0; --i)
+        unmakeMove(line, i);
+    while (line.size() > played)
+        line.pop();
+}
+
 void printHashStatistics() {
     int used = 0;
     for (int i = 0; i < hashEntries; ++i)

@@ -43,4 +43,9 @@ void writeHashEntry(int score, Move move, int depth, int flag);
 // The line holds at most 64 moves, each legal in its position and stored as EXACT; it stops
 // after a move that returns to a position of the line.
 void lineFromTable(MoveList& list, int& score);
+// Cuts line after the longest run of its moves that are legal in turn from the current
+// position. A table answer inside the search hands up the stored move unchecked, and the
+// position it was stored for may have allowed a castling or an en-passant capture that this
+// one, with the same signature, does not.
+void keepLegalPrefix(MoveList& line);
 void printHashStatistics();

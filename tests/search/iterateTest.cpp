@@ -171,6 +171,23 @@ TEST_F(Iterate, LinesStayPlayableAndTheBoardIntact) {
     EXPECT_TRUE(boardIsConsistent());
 }
 
+TEST_F(Iterate, LineEndsBeforeAStoredMoveThePositionDoesNotAllow) {
+    // The signature leaves out castling rights: an entry stored while White could castle
+    // answers the same men on the same squares after the king went away and came back.
+    setPosition("k7/8/PPN4p/7P/8/8/8/4K2R w K - 0 1");
+    writeHashEntry(30000, moveOf("e1g1"), 40, EXACT);
+    setPosition("k7/7p/PPN5/7P/8/8/8/5K1R w - - 0 1");
+    BoardState before = board;
+    maxDepth = 2;
+    MoveList line;
+    int score = 0;
+    searchOutput(line, score);
+    ASSERT_GE(line.size(), 2);
+    EXPECT_TRUE(sameMove(line[0], moveOf("f1e1")));
+    EXPECT_TRUE(isPlayableLine(line));
+    EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0);
+}
+
 // Standard input replaced by a pipe for the length of a test.
 class PipedInput {
   public:
