@@ -1,6 +1,9 @@
 // Command lines through the dispatcher in the console (first byte even) or the xboard dialogue
 // (first byte odd). The nested dialogues read the same input, so they end where it ends.
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <cstdio>
 #include <cstring>
 
@@ -32,14 +35,47 @@ void clampLimits() {
         timeIncrement = FUZZ_SEARCH_TIME;
 }
 
+// The book menu's option 6 times probes for seconds. Standard input is a file here, so the
+// answers the menu would read can be looked at first and the stream put back where it was:
+// the menu asks again until a number from 1 to 6 arrives.
+bool menuWouldTimeProbes() {
+    const long position = std::ftell(stdin);
+    bool timing = false;
+    std::string word;
+    for (int c = std::getchar();; c = std::getchar()) {
+        if (c != EOF && !std::isspace(c)) {
+            word += static_cast<char>(c);
+            continue;
+        }
+        if (!word.empty()) {
+            char* end = nullptr;
+            const long long option = std::strtoll(word.c_str(), &end, 10);
+            if (end != word.c_str() && option >= 1 && option <= 6) {
+                timing = option == 6;
+                break;
+            }
+            word.clear();
+        }
+        if (c == EOF)
+            break;
+    }
+    std::fseek(stdin, position, SEEK_SET);
+    return timing;
+}
+
 // Runs one collected line as the input loop would, except the lines that would end the
-// process, take seconds ("speedtest") or allocate a large table ("hashsize N").
+// process, take seconds ("speedtest", the book menu's probe timing) or allocate a large table
+// ("hashsize N").
 void dispatchLine() {
     commandBuffer[commandLength] = 0;
     const char* arguments = nullptr;
     const CommandRow* row = commandBuffer[0] ? findCommandRow(commandBuffer, arguments) : nullptr;
     if (row && row->keyword &&
         (std::strcmp(row->keyword, "exit") == 0 || std::strcmp(row->keyword, "speedtest") == 0)) {
+        commandLength = 0;
+        return;
+    }
+    if (row && row->keyword && std::strcmp(row->keyword, "book") == 0 && menuWouldTimeProbes()) {
         commandLength = 0;
         return;
     }
