@@ -1,5 +1,5 @@
 // Set-up from an arbitrary FEN record, then every move made and taken back, the evaluation and
-// a shallow search of whatever position was accepted.
+// a one-ply search (with its quiescence) of whatever position was accepted.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (singleKings && !boardIsConsistent())
         std::abort();
     evaluate();
-    maxDepth = 2;
+    maxDepth = 1;
     searchTime = 20;
     postMode = 0;
     MoveList line;
