@@ -204,8 +204,14 @@ int searchPosition(MoveList& line, int bookAllowed) {
             if (isDrawByRule())
                 score = DRAW_SCORE;
             unmakeMove(rootMoves, i);
-            if (moveNow)
+            if (moveNow) {
+                // Stopped before any line was found (input already waiting at the first node,
+                // or the time spent in the first iteration): under an interface a move not
+                // played is a game lost on time, so the root move ordered first is played.
+                if (line.empty() && !pondering && xboardMode == 1)
+                    line.push(rootMoves[0]);
                 return 0;
+            }
             Move move = rootMoves[i];
             if (score > alpha && score >= beta) {
                 if (isQuietMove(move))

@@ -246,6 +246,34 @@ TEST_F(Iterate, WaitingInputStopsTheSearchAtTheFirstNode) {
     EXPECT_EQ(std::fgetc(stdin), '\n');
 }
 
+TEST_F(Iterate, InterfaceSearchStoppedAtTheFirstNodeStillPlaysALegalMove) {
+    setPosition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    xboardMode = 1;
+    postMode = 0;
+    engineClock = opponentClock = 60000;
+    PipedInput input;
+    input.write("ping 1\n");
+    BoardState before = board;
+    MoveList line;
+    int score = 5;
+    searchOutput(line, score);
+    xboardMode = 0;
+    postMode = 1;
+    EXPECT_EQ(moveNow, 1);
+    ASSERT_EQ(line.size(), 1);
+    MoveList legal;
+    generateLegalMoves(legal);
+    bool found = false;
+    for (int i = 0; i < legal.size(); ++i)
+        found = found || sameMove(legal[i], line[0]);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0);
+    // The waiting line is still there for the input loop.
+    char text[16] = {};
+    ASSERT_NE(std::fgets(text, sizeof text, stdin), nullptr);
+    EXPECT_STREQ(text, "ping 1\n");
+}
+
 TEST_F(Iterate, PonderSearchWorksOnTheExpectedReplyAndRestoresTheBoard) {
     setPosition("6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1");
     // An open, empty input: at the end of input a ponder search stops at once.
