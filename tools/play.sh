@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/installPackages.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUON_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)" --target quon quon-tool defaultBook
 cd build && exec ./quon "$@"
