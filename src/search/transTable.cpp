@@ -157,7 +157,7 @@ void lineFromTable(MoveList& list, int& score) {
 }
 
 void keepLegalPrefix(MoveList& line) {
-    static MoveList candidates;
+    MoveList candidates;
     int played = 0;
     while (played < line.size() && findLegalMove(candidates, line[played].low24()) >= 0) {
         makeMove(line, played);
