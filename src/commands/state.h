@@ -3,7 +3,7 @@
 
 #include "board/moveList.h"
 
-constexpr int NAME_SIZE = 64;  // opponent and host names: 63 characters and the NUL
+constexpr int NAME_SIZE = 64; // opponent and host names: 63 characters and the NUL
 
 // 0 console dialogue, 1 xboard dialogue; "xboard" sets it and nothing clears it.
 extern int xboardMode;

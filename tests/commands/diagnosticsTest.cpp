@@ -136,15 +136,12 @@ TEST_F(Diagnostics, SpeedTestCountsTwentyMovesPerGenerationInTheInitialPosition)
     const uint64_t signature = board.signature;
     const std::string text = captured(speedTest);
     const std::string field = "[ 0-9]{4,}[0-9]";
-    const std::regex expected(field + " ms for 20000000 moves is " + field +
-                              " kmovesps for MoveGenerator\n" + field +
-                              " ms for 20000000 makemoves is " + field +
-                              " kmovesps for \\[un\\]makeMove\n" + field +
-                              " ms for  6000000 gen/make/unmake is " + field +
-                              " kmovesps for gen/make/unmake\n" + field +
-                              " ms for  2500000 evaluations is " + field + " kevalsps\n" +
-                              field + " ms for 10000000 isAttacked is " + field +
-                              " kchecksps\n");
+    const std::regex expected(
+        field + " ms for 20000000 moves is " + field + " kmovesps for MoveGenerator\n" + field +
+        " ms for 20000000 makemoves is " + field + " kmovesps for \\[un\\]makeMove\n" + field +
+        " ms for  6000000 gen/make/unmake is " + field + " kmovesps for gen/make/unmake\n" + field +
+        " ms for  2500000 evaluations is " + field + " kevalsps\n" + field +
+        " ms for 10000000 isAttacked is " + field + " kchecksps\n");
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
     EXPECT_EQ(board.signature, signature);
     EXPECT_TRUE(gameHistory.empty());
