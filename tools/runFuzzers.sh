@@ -43,8 +43,12 @@ for target in $targets; do
     runTarget "$target" > "$scratch/$target.result" &
     pids="$pids $!"
     running=$((running + 1))
+    # A full batch is waited for target by target, so that every status is seen once.
     if [ "$running" -ge "$jobs" ]; then
-        wait
+        for pid in $pids; do
+            wait "$pid" || failed=1
+        done
+        pids=""
         running=0
     fi
 done

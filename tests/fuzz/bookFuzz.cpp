@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "board/setup.h"
 #include "board/state.h"
 #include "book/bookFile.h"
 #include "book/bookMenu.h"
 #include "book/bookProbe.h"
 #include "book/state.h"
-#include "board/setup.h"
 #include "fuzzSetup.h"
 
 namespace {

@@ -2,14 +2,14 @@
 // (first byte odd). The nested dialogues read the same input, so they end where it ends.
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "board/setup.h"
 #include "book/bookFile.h"
 #include "book/state.h"
-#include "board/setup.h"
 #include "commands/dispatch.h"
 #include "commands/state.h"
 #include "fuzzSetup.h"

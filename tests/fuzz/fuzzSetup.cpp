@@ -1,13 +1,12 @@
 // Start-up shared by the fuzz targets.
 #include "fuzzSetup.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "board/setup.h"
 #include "board/state.h"
@@ -71,7 +70,8 @@ void writeWholeFile(const char* name, const std::string& contents) {
     FILE* file = std::fopen(name, "wb");
     if (!file)
         std::abort();
-    if (!contents.empty() && std::fwrite(contents.data(), 1, contents.size(), file) != contents.size())
+    if (!contents.empty() &&
+        std::fwrite(contents.data(), 1, contents.size(), file) != contents.size())
         std::abort();
     std::fclose(file);
 }
