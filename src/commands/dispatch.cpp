@@ -191,3 +191,22 @@ int readWord(const char* text, char* word, int size) {
     word[copied] = 0;
     return copied;
 }
+
+void resetSettings() {
+    xboardMode = 0;
+    computerSide = 0;
+    postMode = 1;
+    ponderMode = 1;
+    showStatistics = 0;
+    showSignatures = 0;
+    searchTime = 15000;
+    maxDepth = 32;
+    resignThreshold = -99999;
+    drawThreshold = -80;
+    lastScore = 0;
+    engineClock = opponentClock = 0;
+    movesPerTimeControl = timeIncrement = 0;
+    engineRating = opponentRating = 0;
+    opponentName[0] = hostName[0] = '\0';
+    moveNow = 0;
+}

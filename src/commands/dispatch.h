@@ -32,6 +32,10 @@ const CommandRow* findCommandRow(const char* line, const char*& arguments);
 // The one way a refusal or an error reaches the user: text and a line end, then a flush.
 void printErrorLine(const char* text);
 
+// Every setting of both dialogues back to the value a fresh program starts with, before the
+// ini file (tests and the fuzz targets start each case from here).
+void resetSettings();
+
 // Argument readers
 // Reads a decimal integer as a "%d" conversion would (leading white space, optional sign) but
 // limits values beyond the 32-bit range to its ends instead of overflowing. False, leaving

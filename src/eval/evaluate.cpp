@@ -162,48 +162,40 @@ void initEvalTables() {
     }
 }
 
-int whiteShelterFile(int file) {
-    const BitBoard own = board.whitePawns, enemy = board.blackPawns;
+namespace {
+
+// One file in front of a king: the nearest of the three ranks from firstRank on (2 to 4 for
+// White, 7 to 5 for Black; step +1 or -1) that holds an own pawn, and the nearest that holds an
+// enemy pawn, each scored by its distance (or the value for none).
+int shelterFile(BitBoard own, BitBoard enemy, int file, int firstRank, int step) {
     int value;
-    if (own & squareBit[squareOf[file][2]])
+    if (own & squareBit[squareOf[file][firstRank]])
         value = 10;
-    else if (own & squareBit[squareOf[file][3]])
+    else if (own & squareBit[squareOf[file][firstRank + step]])
         value = -12;
-    else if (own & squareBit[squareOf[file][4]])
+    else if (own & squareBit[squareOf[file][firstRank + 2 * step]])
         value = -18;
     else
         value = -24;
-    if (enemy & squareBit[squareOf[file][2]])
+    if (enemy & squareBit[squareOf[file][firstRank]])
         value += -22;
-    else if (enemy & squareBit[squareOf[file][3]])
+    else if (enemy & squareBit[squareOf[file][firstRank + step]])
         value += -19;
-    else if (enemy & squareBit[squareOf[file][4]])
+    else if (enemy & squareBit[squareOf[file][firstRank + 2 * step]])
         value += -12;
     else
         value += 7;
     return value;
 }
 
+} // namespace
+
+int whiteShelterFile(int file) {
+    return shelterFile(board.whitePawns, board.blackPawns, file, 2, 1);
+}
+
 int blackShelterFile(int file) {
-    const BitBoard own = board.blackPawns, enemy = board.whitePawns;
-    int value;
-    if (own & squareBit[squareOf[file][7]])
-        value = 10;
-    else if (own & squareBit[squareOf[file][6]])
-        value = -12;
-    else if (own & squareBit[squareOf[file][5]])
-        value = -18;
-    else
-        value = -24;
-    if (enemy & squareBit[squareOf[file][7]])
-        value += -22;
-    else if (enemy & squareBit[squareOf[file][6]])
-        value += -19;
-    else if (enemy & squareBit[squareOf[file][5]])
-        value += -12;
-    else
-        value += 7;
-    return value;
+    return shelterFile(board.blackPawns, board.whitePawns, file, 7, -1);
 }
 
 namespace {

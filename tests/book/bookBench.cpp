@@ -25,6 +25,7 @@
 #include "eval/pawnHash.h"
 #include "search/state.h"
 #include "search/transTable.h"
+#include "startup/init.h"
 
 namespace {
 
@@ -105,9 +106,7 @@ BenchBook& prepareBook() {
     if (!book.directory.empty())
         return book;
     randomReset();
-    initBoardTables();
-    initPieceSquareTables();
-    initEvalTables();
+    initialiseTables();
     allocatePawnTable(100000);
     hashEntries = 65536;
     allocateHashTable();

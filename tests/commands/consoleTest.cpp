@@ -16,27 +16,18 @@
 #include "eval/pawnHash.h"
 #include "search/state.h"
 #include "search/transTable.h"
+#include "startup/init.h"
 
 namespace {
 
 class Console : public testing::Test {
   protected:
     void SetUp() override {
-        initBoardTables();
-        initPieceSquareTables();
-        initEvalTables();
+        initialiseTables();
         allocatePawnTable(1000);
         hashEntries = 65536;
         allocateHashTable();
-        xboardMode = 0;
-        computerSide = 0;
-        postMode = 1;
-        ponderMode = 1;
-        showStatistics = 0;
-        showSignatures = 0;
-        searchTime = 15000;
-        maxDepth = 32;
-        resignThreshold = -99999;
+        resetSettings();
         newGame();
     }
 

@@ -19,15 +19,14 @@
 #include "search/iterate.h"
 #include "search/state.h"
 #include "search/transTable.h"
+#include "startup/init.h"
 
 namespace {
 
 class Diagnostics : public ::testing::Test {
   protected:
     void SetUp() override {
-        initBoardTables();
-        initPieceSquareTables();
-        initEvalTables();
+        initialiseTables();
         ASSERT_TRUE(allocatePawnTable(10000));
         hashEntries = 1 << 16;
         ASSERT_TRUE(allocateHashTable());

@@ -23,6 +23,7 @@
 #include "search/iterate.h"
 #include "search/state.h"
 #include "search/transTable.h"
+#include "startup/init.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ const std::string TWO = FEN_DATA + "twoPositions.fen";
 class FenFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        initBoardTables();
-        initPieceSquareTables();
-        initEvalTables();
+        initialiseTables();
         ASSERT_TRUE(allocatePawnTable(10000));
         hashEntries = 1 << 16;
         ASSERT_TRUE(allocateHashTable());

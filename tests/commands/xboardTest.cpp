@@ -20,6 +20,7 @@
 #include "search/iterate.h"
 #include "search/state.h"
 #include "search/transTable.h"
+#include "startup/init.h"
 #include "startup/state.h"
 
 namespace {
@@ -29,27 +30,17 @@ namespace {
 class Xboard : public testing::Test {
   protected:
     void SetUp() override {
-        initBoardTables();
-        initPieceSquareTables();
-        initEvalTables();
+        initialiseTables();
         allocatePawnTable(1000);
         hashEntries = 65536;
         allocateHashTable();
         clearHash();
         newGame();
+        resetSettings();
         xboardMode = 1;
         computerSide = 2;
         postMode = 0;
         ponderMode = 0;
-        showStatistics = 0;
-        searchTime = 15000;
-        maxDepth = 32;
-        resignThreshold = -99999;
-        drawThreshold = -80;
-        lastScore = 0;
-        engineClock = opponentClock = timeIncrement = movesPerTimeControl = 0;
-        engineRating = opponentRating = 0;
-        opponentName[0] = hostName[0] = 0;
         gameLog = std::tmpfile();
     }
 

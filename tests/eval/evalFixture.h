@@ -9,14 +9,13 @@
 #include "board/tables.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
+#include "startup/init.h"
 
 class EvalFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         randomReset();
-        initBoardTables();
-        initPieceSquareTables();
-        initEvalTables();
+        initialiseTables();
         allocatePawnTable(PAWN_TABLE_START_ENTRIES);
         newGame();
     }

@@ -10,15 +10,14 @@
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
 #include "evalPositions.h"
+#include "startup/init.h"
 
 namespace {
 
 // Every position of the set as a complete board record, so that the timed loop only copies.
 std::vector<BoardState> prepareBoards() {
     randomReset();
-    initBoardTables();
-    initPieceSquareTables();
-    initEvalTables();
+    initialiseTables();
     allocatePawnTable(PAWN_TABLE_START_ENTRIES);
     newGame();
     std::vector<BoardState> boards;

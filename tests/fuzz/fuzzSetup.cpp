@@ -13,6 +13,7 @@
 #include "board/tables.h"
 #include "book/state.h"
 #include "commands/console.h"
+#include "commands/dispatch.h"
 #include "commands/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
@@ -141,21 +142,7 @@ void resetForInput(bool clearTable) {
     std::memcpy(pieceSquareKey, startupPieceSquareKey, sizeof pieceSquareKey);
     sideKey = startupSideKey;
 
-    xboardMode = 0;
-    computerSide = 0;
-    postMode = 1;
-    ponderMode = 1;
-    showStatistics = 0;
-    showSignatures = 0;
-    searchTime = 15000;
-    maxDepth = 32;
-    resignThreshold = -99999;
-    drawThreshold = -80;
-    engineClock = opponentClock = 0;
-    movesPerTimeControl = timeIncrement = 0;
-    engineRating = opponentRating = 0;
-    opponentName[0] = hostName[0] = 0;
-    moveNow = 0;
+    resetSettings();
     pondering = 0;
     commandLength = 0;
     board.boardRotated = 0;

@@ -8,15 +8,14 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
+#include "startup/init.h"
 
 namespace {
 
 class MoveNotation : public testing::Test {
   protected:
     void SetUp() override {
-        initBoardTables();
-        initPieceSquareTables();
-        initEvalTables();
+        initialiseTables();
         newGame();
     }
 

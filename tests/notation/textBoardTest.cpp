@@ -7,15 +7,14 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
+#include "startup/init.h"
 
 namespace {
 
 class TextBoard : public testing::Test {
   protected:
     void SetUp() override {
-        initBoardTables();
-        initPieceSquareTables();
-        initEvalTables();
+        initialiseTables();
         newGame();
     }
 
