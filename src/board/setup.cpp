@@ -18,38 +18,6 @@ constexpr int HISTORY_RESERVE = 1024;
 // The men of the first and last ranks from the a-file, without colour.
 const int BACK_RANK[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
 
-// Piece code of a FEN letter, EMPTY for anything else.
-int codeOfLetter(char letter) {
-    switch (letter) {
-    case 'P':
-        return WHITE_PAWN;
-    case 'N':
-        return WHITE_KNIGHT;
-    case 'B':
-        return WHITE_BISHOP;
-    case 'R':
-        return WHITE_ROOK;
-    case 'Q':
-        return WHITE_QUEEN;
-    case 'K':
-        return WHITE_KING;
-    case 'p':
-        return BLACK_PAWN;
-    case 'n':
-        return BLACK_KNIGHT;
-    case 'b':
-        return BLACK_BISHOP;
-    case 'r':
-        return BLACK_ROOK;
-    case 'q':
-        return BLACK_QUEEN;
-    case 'k':
-        return BLACK_KING;
-    default:
-        return EMPTY;
-    }
-}
-
 // Reads a FEN placement into codes; false for text outside the FEN alphabet, a rank of more
 // or fewer than 8 squares, more than 8 ranks or fewer than 64 squares. Text after the 64th
 // square is not read.
@@ -121,6 +89,37 @@ int readEnPassantField(const char* enPassant) {
 }
 
 } // namespace
+
+int codeOfLetter(char letter) {
+    switch (letter) {
+    case 'P':
+        return WHITE_PAWN;
+    case 'N':
+        return WHITE_KNIGHT;
+    case 'B':
+        return WHITE_BISHOP;
+    case 'R':
+        return WHITE_ROOK;
+    case 'Q':
+        return WHITE_QUEEN;
+    case 'K':
+        return WHITE_KING;
+    case 'p':
+        return BLACK_PAWN;
+    case 'n':
+        return BLACK_KNIGHT;
+    case 'b':
+        return BLACK_BISHOP;
+    case 'r':
+        return BLACK_ROOK;
+    case 'q':
+        return BLACK_QUEEN;
+    case 'k':
+        return BLACK_KING;
+    default:
+        return EMPTY;
+    }
+}
 
 void setupFromSquares(const int* codes) {
     if (codes != board.squares)

@@ -23,6 +23,8 @@ bool setupFromFen(const char* placement, const char* side, const char* castling 
 // A FEN record (placement, side, castling, en passant, counters; trailing fields may be
 // missing, blanks of any length separate them), as the tools take it. Leaves the history alone.
 bool setupFromFenRecord(const char* record);
+// Piece code of a FEN letter ("PNBRQK" White, "pnbrqk" Black); EMPTY for any other character.
+int codeOfLetter(char letter);
 // Empties gameHistory, plyCount and the per-ply history (a set-up that starts a fresh game).
 void clearGameHistory();
 // Forgets the rights of the last FEN set-up: every castling and e.p. capture follows from the

@@ -36,36 +36,10 @@ const char* const SETUP_HELP[] = {
 
 // Piece code of a pattern character; -1 for a character that leaves its square alone.
 int codeOfCharacter(char c) {
-    switch (c) {
-    case '.':
+    if (c == '.')
         return EMPTY;
-    case 'P':
-        return WHITE_PAWN;
-    case 'R':
-        return WHITE_ROOK;
-    case 'N':
-        return WHITE_KNIGHT;
-    case 'B':
-        return WHITE_BISHOP;
-    case 'Q':
-        return WHITE_QUEEN;
-    case 'K':
-        return WHITE_KING;
-    case 'p':
-        return BLACK_PAWN;
-    case 'r':
-        return BLACK_ROOK;
-    case 'n':
-        return BLACK_KNIGHT;
-    case 'b':
-        return BLACK_BISHOP;
-    case 'q':
-        return BLACK_QUEEN;
-    case 'k':
-        return BLACK_KING;
-    default:
-        return -1;
-    }
+    const int code = codeOfLetter(c);
+    return code == EMPTY ? -1 : code;
 }
 
 void printPrompt() {

@@ -230,38 +230,19 @@ int scaled(int term, int sixteenths) {
     return (term * sixteenths) >> 4;
 }
 
-int whiteShelter() {
+// The shelter of a king from its file: the a-file test counts only the king's own pawns, the
+// h-file test pawns of either colour (the two wings are deliberately not judged alike), and
+// only the third file's value is halved.
+int shelterScore(int kingSquare, BitBoard ownPawns, int (*fileValue)(int)) {
     const BitBoard allPawns = board.whitePawns | board.blackPawns;
-    const int file = fileOf[board.whiteKingSquare];
+    const int file = fileOf[kingSquare];
     if (file <= 3) {
-        // The a-file test counts only the king's own pawns, the h-file test pawns of either
-        // colour: the two wings are deliberately not judged alike.
-        int first =
-            (fileMask[1] & board.whitePawns) == 0 ? NO_A_OR_H_PAWN_SHELTER : whiteShelterFile(1);
-        return first + whiteShelterFile(2) + whiteShelterFile(3) / 2;
+        int first = (fileMask[1] & ownPawns) == 0 ? NO_A_OR_H_PAWN_SHELTER : fileValue(1);
+        return first + fileValue(2) + fileValue(3) / 2;
     }
     if (file >= 6) {
-        int first = (fileMask[8] & allPawns) == 0 ? NO_A_OR_H_PAWN_SHELTER : whiteShelterFile(8);
-        return first + whiteShelterFile(7) + whiteShelterFile(6) / 2;
-    }
-    int score = 0;
-    for (int f = file - 1; f <= file + 1; f++)
-        if ((fileMask[f] & allPawns) == 0)
-            score += OPEN_CENTRE_FILE_SHELTER;
-    return score;
-}
-
-int blackShelter() {
-    const BitBoard allPawns = board.whitePawns | board.blackPawns;
-    const int file = fileOf[board.blackKingSquare];
-    if (file <= 3) {
-        int first =
-            (fileMask[1] & board.blackPawns) == 0 ? NO_A_OR_H_PAWN_SHELTER : blackShelterFile(1);
-        return first + blackShelterFile(2) + blackShelterFile(3) / 2;
-    }
-    if (file >= 6) {
-        int first = (fileMask[8] & allPawns) == 0 ? NO_A_OR_H_PAWN_SHELTER : blackShelterFile(8);
-        return first + blackShelterFile(7) + blackShelterFile(6) / 2;
+        int first = (fileMask[8] & allPawns) == 0 ? NO_A_OR_H_PAWN_SHELTER : fileValue(8);
+        return first + fileValue(7) + fileValue(6) / 2;
     }
     int score = 0;
     for (int f = file - 1; f <= file + 1; f++)
@@ -333,8 +314,10 @@ void computePawnTerms(PawnEntry& terms) {
     terms.blackPawnScore = pawnScore;
     terms.blackPassedScore = passedScore;
 
-    terms.whiteShelterScore = whiteShelter();
-    terms.blackShelterScore = blackShelter();
+    terms.whiteShelterScore =
+        shelterScore(board.whiteKingSquare, board.whitePawns, whiteShelterFile);
+    terms.blackShelterScore =
+        shelterScore(board.blackKingSquare, board.blackPawns, blackShelterFile);
 }
 
 // Keeps the counters clear of signed overflow while keeping their ratios.
