@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <unistd.h>
 
 #include "board/setup.h"
 #include "book/bookMenu.h"
 #include "book/state.h"
 #include "commands/console.h"
 #include "eval/pawnHash.h"
+#include "notation/fileOutput.h"
 #include "search/iterate.h"
 #include "search/state.h"
 #include "search/transTable.h"
@@ -80,8 +82,9 @@ bool saveTmpData(std::vector<PositionMove>& collection) {
         ok = std::fwrite(bytes.data(), TMP_RECORD_SIZE, chunk, file) == chunk;
         done += chunk;
     }
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
+    // A work file cut short by a full disk would only keep the disk full.
+    if (closeWrittenFile(file, 0) != 0 || !ok) {
+        unlink(TMP_FILE_NAME);
         reportWorkFile("write");
         return false;
     }
@@ -113,11 +116,10 @@ bool readTmpFile(std::vector<BookPosition>& positions) {
         return false;
     }
     std::printf("done\n");
+    // Everything of the work file is in positions now: it goes rather than stay behind empty.
     std::printf("emptying tmp file ... ");
     std::fflush(stdout);
-    file = std::fopen(TMP_FILE_NAME, "wb");
-    if (file != nullptr)
-        std::fclose(file);
+    unlink(TMP_FILE_NAME);
     std::printf("done\n");
     std::printf("sorting moves ... ");
     std::fflush(stdout);
@@ -174,17 +176,23 @@ bool createBook(FILE* pgn, int depth, int type) {
     newGame();
     std::vector<BookPosition> positions;
     ok = ok && readTmpFile(positions);
-    if (ok) {
+    const bool writing = ok;
+    if (writing) {
         std::printf("writing new book file ... ");
         std::fflush(stdout);
-        writeBook(positions);
+        ok = writeBook(positions);
         std::vector<BookPosition>().swap(positions);
-        std::printf("done\n");
+        if (ok)
+            std::printf("done\n");
     }
+    // Whatever stopped the creation, no work file outlives it.
+    unlink(TMP_FILE_NAME);
     restoreHashTables();
+    // A write that failed closed the old book, which is still in place: it is opened again.
+    if (writing)
+        bookAvailable = openBook(0);
     if (!ok)
         return false;
-    bookAvailable = openBook(0);
     std::printf("time required to create book: %lld s\n", (wallClockMilliseconds() - start) / 1000);
     return true;
 }

@@ -10,10 +10,11 @@
 
 // Work file
 // Sorts collection by signature, then move, and writes all of it to the work file as 12-byte
-// records. False, after one error line, when the work file cannot be written.
+// records. False, after one error line, when the work file cannot be written whole; what was
+// written of it is removed.
 bool saveTmpData(std::vector<PositionMove>& collection);
-// Fills positions from the work file, merging equal pairs into frequencies, leaves the work
-// file empty and orders each position's moves by descending frequency. False, after one error
+// Fills positions from the work file, merging equal pairs into frequencies, removes the work
+// file and orders each position's moves by descending frequency. False, after one error
 // line, when the work file cannot be read.
 bool readTmpFile(std::vector<BookPosition>& positions);
 // The shell sort that fixes the order of equal frequencies in the book.
@@ -25,8 +26,9 @@ void restoreHashTables();
 
 // Creation
 // Steps of menu option 2 after its dialogue: collects the games of pgn (open as text; closed
-// here), writes the new book and reopens it. False when the work file failed; the old book
-// then stays in place and open.
+// here), writes the new book and reopens it. False when the PGN file, the work file or the
+// book could not be read or written whole; the old book then stays in place and open. The
+// work file is gone at the end either way.
 bool createBook(FILE* pgn, int depth, int type);
 // Menu option 2: the file name, depth and type dialogues, then createBook.
 void creationDialogue();

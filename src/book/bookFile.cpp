@@ -2,24 +2,33 @@
 // into place. Owns nothing beyond bookState's file and header fields.
 #include "book/bookFile.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "board/state.h"
 #include "book/state.h"
+#include "notation/fileOutput.h"
 
 namespace {
 
 constexpr int KEY_BYTES = 64 * 16 * 8;
 constexpr int HEADER_INTEGERS = 8;
 constexpr long long LARGEST_BOOK = 2147483647LL; // offsets are signed 32-bit
-constexpr int ASIDE_NAME_SIZE = BOOK_NAME_SIZE + 8;
+constexpr int ASIDE_NAME_SIZE = BOOK_NAME_SIZE + ASIDE_SUFFIX_SIZE;
 constexpr int ADDRESS_CHUNK = 1024;
 
-// The finished book is first written under this name beside the book.
+// The new book is written under this name beside the book and renamed over it when complete.
 void asideName(char* name) {
-    std::snprintf(name, ASIDE_NAME_SIZE, "%s.new", bookState.fileName);
+    asideNameOf(bookState.fileName, name, ASIDE_NAME_SIZE);
+}
+
+// lineStart: what ends the caller's unfinished line ("writing book file ... ").
+void reportBookNotWritten(int error, const char* lineStart) {
+    std::printf("%sError: writing the opening book (%s) failed (%s), the book stays as it was\n",
+                lineStart, bookState.fileName, std::strerror(error));
+    std::fflush(stdout);
 }
 
 void warnDamaged() {
@@ -180,8 +189,10 @@ bool openBook(int mode) {
     } else {
         bookState.file = std::fopen(bookState.fileName, "rb");
     }
+    // writeBook reports a book it cannot create, with the reason.
     if (bookState.file == nullptr) {
-        std::printf("warning: opening book (%s) not found\n", bookState.fileName);
+        if (mode != 1)
+            std::printf("warning: opening book (%s) not found\n", bookState.fileName);
         return false;
     }
     std::printf("Opening book: %s\n", bookState.fileName);
@@ -207,8 +218,10 @@ bool writeBook(const std::vector<BookPosition>& positions) {
         return false;
     }
     bookAvailable = openBook(1);
-    if (!bookAvailable)
+    if (!bookAvailable) {
+        reportBookNotWritten(errno, "\n");
         return false;
+    }
 
     bookState.version = BOOK_VERSION;
     bookState.positions = static_cast<int>(count);
@@ -228,16 +241,15 @@ bool writeBook(const std::vector<BookPosition>& positions) {
     else
         std::printf("total book = %d KB\n", size / 1024);
 
-    bool ok = writeSections(bookState.file, positions);
-    ok = std::fclose(bookState.file) == 0 && ok;
-    bookState.file = nullptr;
+    errno = 0;
+    const int error = writeSections(bookState.file, positions) ? 0 : errno;
     char aside[ASIDE_NAME_SIZE];
     asideName(aside);
-    if (ok && std::rename(aside, bookState.fileName) == 0)
+    const int failure = replaceWithAside(bookState.file, error, aside, bookState.fileName);
+    bookState.file = nullptr;
+    if (failure == 0)
         return true;
-    std::printf("Error: writing the opening book (%s) failed, the book stays as it was\n",
-                bookState.fileName);
-    std::remove(aside);
+    reportBookNotWritten(failure, "");
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 #include "board/attack.h"
@@ -18,6 +19,7 @@
 #include "book/bookProbe.h"
 #include "book/pgnReader.h"
 #include "book/state.h"
+#include "notation/fileOutput.h"
 #include "search/iterate.h"
 
 namespace {
@@ -78,7 +80,7 @@ bool writePrunedRecords(const std::vector<BookPosition>& positions, int position
             ok = ok && std::fwrite(record, 1, PRUNE_RECORD_SIZE, file) == PRUNE_RECORD_SIZE;
         }
     }
-    return std::fclose(file) == 0 && ok;
+    return closeWrittenFile(file, 0) == 0 && ok;
 }
 
 bool readPrunedRecords(std::vector<BookPosition>& positions) {
@@ -284,6 +286,8 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     const bool written = writePrunedRecords(positions, positionThreshold, moveThreshold);
     std::vector<BookPosition>().swap(positions);
     if (!written) {
+        // What a full disk let through would only keep it full.
+        unlink(TMP_FILE_NAME);
         reportWorkFile("write");
         restoreHashTables();
         return false;
@@ -292,7 +296,9 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
 
     std::printf("reading temp file ... ");
     std::fflush(stdout);
-    if (!readPrunedRecords(positions)) {
+    const bool read = readPrunedRecords(positions);
+    unlink(TMP_FILE_NAME);
+    if (!read) {
         reportWorkFile("read");
         restoreHashTables();
         return false;
@@ -301,11 +307,15 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
 
     std::printf("writing book file ... ");
     std::fflush(stdout);
-    writeBook(positions);
+    const bool replaced = writeBook(positions);
     std::vector<BookPosition>().swap(positions);
-    std::printf("done\n");
+    if (replaced)
+        std::printf("done\n");
     restoreHashTables();
+    // After a failed write the old book, still in place, is opened again.
     bookAvailable = openBook(0);
+    if (!replaced)
+        return false;
     std::printf("time required to prune the book: %lld s\n",
                 (wallClockMilliseconds() - start) / 1000);
     return true;

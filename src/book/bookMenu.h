@@ -25,7 +25,9 @@ void bookMenu();
 void lookupPosition();
 // Option 3.
 void bookStatistics();
-// Option 4 after its dialogue. False when the book could not be read or the work file failed.
+// Option 4 after its dialogue. False when the book could not be read, the work file failed
+// or the pruned book could not be written whole; the old book then stays in place and open.
+// The work file is gone at the end either way.
 bool pruneBook(int positionThreshold, int moveThreshold);
 // Option 5: the file name, then the check of every game.
 void checkPgnDialogue();

@@ -347,6 +347,7 @@ void hashSizeCommand(const char* arguments) {
 }
 
 void allocateHashTableOrSmaller() {
+    limitHashEntries();
     int wanted = hashEntries;
     while (!allocateHashTable()) {
         if (hashEntries <= 1) {

@@ -1,6 +1,9 @@
+// Game ends, resignation, and the checked flush of the game log.
 #include "search/gameEnd.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "board/attack.h"
 #include "board/makeMove.h"
@@ -41,7 +44,7 @@ void announce(const char* result) {
     std::printf("%s (Quon)}\n", result);
     if (gameLog != nullptr) {
         std::fprintf(gameLog, "%s}\n", result);
-        std::fflush(gameLog);
+        flushGameLog();
     }
     if (xboardMode)
         std::fflush(stdout);
@@ -71,6 +74,20 @@ int checkGameEnd() {
         return 0;
     announce(result);
     return 1;
+}
+
+void flushGameLog() {
+    if (gameLog == nullptr)
+        return;
+    errno = 0;
+    if (std::fflush(gameLog) == 0 && std::ferror(gameLog) == 0)
+        return;
+    const int error = errno != 0 ? errno : EIO;
+    std::fclose(gameLog);
+    gameLog = nullptr;
+    std::printf("Error: writing the game log (games.pgn) failed (%s), it is no longer written\n",
+                std::strerror(error));
+    std::fflush(stdout);
 }
 
 int checkResign() {

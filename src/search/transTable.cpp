@@ -1,14 +1,18 @@
 #include "search/transTable.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
 
 #include "board/attack.h"
 #include "board/makeMove.h"
 #include "board/moveGen.h"
 #include "board/state.h"
+#include "eval/state.h"
 #include "search/state.h"
 
 namespace {
@@ -16,6 +20,7 @@ namespace {
 // Counters are halved in pairs before they could overflow, so the ratios shown stay right.
 constexpr int COUNTER_LIMIT = 1 << 30;
 constexpr int MAX_TABLE_LINE = 64;
+constexpr long long BYTES_PER_MB = 1048576;
 
 HashEntry& slotOfCurrentPosition() {
     return hashTable[board.signature % static_cast<uint64_t>(hashEntries)];
@@ -64,6 +69,28 @@ void printPercentLine(const char* label, double percent) {
 }
 
 } // namespace
+
+long long tableMemoryLimit() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    // A machine that does not tell leaves the limit to a failing allocation.
+    if (pages <= 0 || pageSize <= 0)
+        return LLONG_MAX;
+    return static_cast<long long>(pages) * pageSize / 2;
+}
+
+void limitHashEntries() {
+    const long long limit = tableMemoryLimit();
+    const long long room = limit - static_cast<long long>(pawnEntries) * PAWN_ENTRY_BYTES;
+    const long long fitting = std::clamp<long long>(room / HASH_ENTRY_SIZE, 1, INT_MAX);
+    if (hashEntries <= fitting)
+        return;
+    hashEntries = static_cast<int>(fitting);
+    std::printf("Warning: the hash tables may use at most %lld MB, half of the physical memory: "
+                "the transposition table gets %lld MB\n",
+                limit / BYTES_PER_MB, fitting * HASH_ENTRY_SIZE / BYTES_PER_MB);
+    std::fflush(stdout);
+}
 
 bool allocateHashTable() {
     // calloc hands out zeroed pages lazily: a large table costs nothing until it is used.

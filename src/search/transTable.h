@@ -26,6 +26,16 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == HASH_ENTRY_SIZE, "a table entry is 16 bytes");
 
+// Memory limit
+// Bytes that the transposition table and the pawn table may take together: half of the
+// machine's physical memory. A table takes its pages only as the search fills it, so an
+// allocation that succeeds proves nothing; a table beyond this would push the machine into
+// swapping or the out-of-memory killer during a long search.
+long long tableMemoryLimit();
+// Cuts hashEntries so that the table and the pawn table in place fit in tableMemoryLimit,
+// with one warning line when it cuts. Every way of sizing the table passes through here.
+void limitHashEntries();
+
 // Allocates hashEntries cleared entries (releasing any old table); false when it cannot.
 // The statistics counters are set to 0.
 bool allocateHashTable();

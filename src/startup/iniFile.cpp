@@ -89,16 +89,24 @@ void readIniFile() {
     commandLength = 0;
     int c;
     bool reading = true;
+    // A line too long for the buffer is dropped whole after the warning, up to its line feed.
+    bool overlong = false;
     while (reading && (c = std::fgetc(file)) != EOF) {
         if (c == '\n') {
             commandBuffer[commandLength] = 0;
             commandLength = 0;
-            reading = treatIniLine(commandBuffer) != 0;
+            if (!overlong)
+                reading = treatIniLine(commandBuffer) != 0;
+            overlong = false;
             continue;
         }
+        if (overlong)
+            continue;
         if (commandLength > COMMAND_BUFFER_SIZE - 2) {
             printErrorLine("Warning: command buffer full !! ");
             commandLength = 0;
+            overlong = true;
+            continue;
         }
         commandBuffer[commandLength++] = static_cast<char>(c);
     }

@@ -57,7 +57,7 @@ TEST_F(BookTest, OnePositionWithTwoMovesHasItsAddresses) {
     EXPECT_EQ(wordAt(bytes, 8248), moveOf("e2e4").uInt);
     EXPECT_EQ(wordAt(bytes, 8252), 3u);
     EXPECT_EQ(bytes[8256], 0);
-    EXPECT_EQ(readFile("book.bk.new"), "");
+    EXPECT_NE(access("book.bk.new", F_OK), 0);
 }
 
 TEST_F(BookTest, OpeningInstallsTheKeysOfTheBook) {
@@ -76,7 +76,8 @@ TEST_F(BookTest, MissingOrUncreatableBookIsReported) {
     EXPECT_EQ(openQuietly(), "warning: opening book (book.bk) not found\n");
     EXPECT_FALSE(bookAvailable);
     std::strcpy(bookState.fileName, "missing/book.bk");
-    EXPECT_EQ(writeQuietly({}), "warning: opening book (missing/book.bk) not found\n");
+    EXPECT_EQ(writeQuietly({}), "\nError: writing the opening book (missing/book.bk) failed (No "
+                                "such file or directory), the book stays as it was\n");
     EXPECT_FALSE(bookAvailable);
 }
 
