@@ -3,7 +3,6 @@
 #include "commands/fenFile.h"
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -252,8 +251,8 @@ void runBenchmark(const char* fileName) {
             if (!entryFound)
                 break;
             // The reader has said why; the row keeps the entry's place and the run goes on.
-            std::fprintf(report, "%3d. %-33s %10s %10s\n", n, "position cannot be read",
-                         whiteName, blackName);
+            std::fprintf(report, "%3d. %-33s %10s %10s\n", n, "position cannot be read", whiteName,
+                         blackName);
             newGame();
             continue;
         }

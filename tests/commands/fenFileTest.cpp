@@ -300,7 +300,8 @@ TEST_F(FenFile, BenchmarkGivesAnUnreadableEntryARowAndGoesOn) {
     {
         std::ofstream("three.fen")
             << "[White \"First\"]\n[Black \"One\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n"
-            << "[White \"Second\"]\n[Black \"Two\"]\n[FEN \"4k3/8/8/8/8/8/PPPPPPPPP/4K3 w - - 0 1\"]\n"
+            << "[White \"Second\"]\n[Black \"Two\"]\n[FEN \"4k3/8/8/8/8/8/PPPPPPPPP/4K3 w - - 0 "
+               "1\"]\n"
             << "[White \"Third\"]\n[Black \"Three\"]\n[FEN \"4k3/4p3/8/8/8/8/8/4K3 b - - 0 1\"]\n";
     }
     // A run killed before it could finish left its report beside the earlier one.

@@ -8,7 +8,7 @@ Cases:
   deepCheckSearch   a search to depth 64 in a position full of checks
   largeHashSize     "hashsize 512"
   smallMemory       the argument m=1
-  hugeMemory        the argument m=100000 (the table shrinks to what can be had)
+  hugeMemory        the argument m=100000 (the table is cut to the memory limit)
   randomLines       10,000 lines of random bytes on standard input
 The engine runs in a fresh scratch directory.
 """
