@@ -219,7 +219,7 @@ bool writeBook(const std::vector<BookPosition>& positions) {
     }
     bookAvailable = openBook(1);
     if (!bookAvailable) {
-        reportBookNotWritten(errno, "\n");
+        reportBookNotWritten(errno != 0 ? errno : EIO, "\n");
         return false;
     }
 

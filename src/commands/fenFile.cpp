@@ -29,7 +29,7 @@ constexpr int FIELD_SIZE = 16;
 // An error line holds a file name and a few words around it.
 constexpr int MESSAGE_SIZE = FILE_NAME_SIZE + 128;
 constexpr const char* ENGINE_VERSION = "Quon 1.3 RX";
-constexpr int REPORT_ASIDE_SIZE = 16;
+constexpr int REPORT_ASIDE_SIZE = 16; // the report's name, ".new" and the NUL
 
 bool isBlank(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

@@ -53,7 +53,11 @@ int searchCommand(int argc, char** argv) {
     if (hashMegabytes > 0)
         hashEntries =
             static_cast<int>(static_cast<long long>(hashMegabytes) * 1048576 / HASH_ENTRY_SIZE);
-    if (!allocatePawnTable(PAWN_TABLE_ENTRIES) || !allocateHashTable()) {
+    // The pawn table comes first: the memory limit counts it.
+    const bool pawnTableReady = allocatePawnTable(PAWN_TABLE_ENTRIES);
+    if (pawnTableReady)
+        limitHashEntries();
+    if (!pawnTableReady || !allocateHashTable()) {
         std::printf("Error: not enough memory for the hash tables\n");
         return 1;
     }
