@@ -19,8 +19,12 @@ Cases:
   benchFullDisk         "bench" whose report cannot be written whole keeps the earlier report
   benchUnwritable       "bench" in a directory the engine may not write
   gameLogFullDisk       a game log that cannot be written is reported once and the dialogue goes on
+  syncBeforeRename      the new book and the new report reach the disk before they are renamed
+                        into place, and their directory after (traced with strace; skipped, status
+                        77, where tracing is refused)
 """
 import os
+import re
 import resource
 import shutil
 import signal
@@ -449,9 +453,61 @@ def gameLogFullDisk(quon, tool, pgnPath):
         check(scratch.read("games.pgn") == earlier, "the game log changed")
 
 
+# ---- Syncing ------------------------------------------------------------------------------
+
+def syncedCalls(command, cwd, stdin=b""):
+    """The file calls of command under strace, or None where tracing is not possible."""
+    if shutil.which("strace") is None:
+        return None
+    trace = os.path.join(cwd, "..", os.path.basename(cwd) + ".trace")
+    result = subprocess.run(["strace", "-f", "-o", trace, "-e", "trace=openat,fsync,rename"]
+                            + command, cwd=cwd, input=stdin, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, timeout=TIMEOUT, env=ENVIRONMENT)
+    calls = open(trace).read().split("\n") if os.path.exists(trace) else []
+    if os.path.exists(trace):
+        os.remove(trace)
+    if result.returncode != 0 or not calls:
+        print(f"strace refused: {result.stderr[-500:]!r}")
+        return None
+    return [re.sub(r"^\d+ +", "", call) for call in calls]
+
+
+def checkSyncOrder(calls, aside, target, label):
+    """aside is opened, synced, renamed over target, and then the directory is synced."""
+    opened = [i for i, call in enumerate(calls) if f'"{aside}", O_WRONLY' in call]
+    renamed = [i for i, call in enumerate(calls) if call.startswith(f'rename("{aside}", "{target}")')]
+    if not check(len(opened) == 1 and len(renamed) == 1, f"{label}: open and rename not found"):
+        print("\n".join(calls[-30:]))
+        return
+    descriptor = re.search(r"= (\d+)$", calls[opened[0]]).group(1)
+    between = calls[opened[0]:renamed[0]]
+    check(any(call.startswith(f"fsync({descriptor})") for call in between),
+          f"{label}: no fsync of the new file before the rename")
+    directory = [i for i, call in enumerate(calls) if i > renamed[0] and
+                 call.startswith('openat(AT_FDCWD, ".", O_RDONLY|O_DIRECTORY')]
+    if check(directory, f"{label}: the directory is not opened after the rename"):
+        handle = re.search(r"= (\d+)$", calls[directory[0]]).group(1)
+        check(any(call.startswith(f"fsync({handle})") for call in calls[directory[0]:]),
+              f"{label}: no fsync of the directory after the rename")
+
+
+def syncBeforeRename(quon, tool, pgnPath):
+    with Scratch() as scratch:
+        scratch.write("games.pgn", ONE_GAME)
+        calls = syncedCalls([tool, "makebook", "games.pgn", "book.bk"], scratch.path)
+        if calls is None:
+            return SKIPPED
+        checkSyncOrder(calls, "book.bk.new", "book.bk", "makebook")
+        shutil.copy(os.path.join(DATA, "fen", "threePositions.fen"), scratch.path)
+        calls = syncedCalls([quon], scratch.path, b"depth 1\nbench threePositions.fen\n")
+        checkSyncOrder(calls, "bench.txt.new", "bench.txt", "bench")
+    return 0
+
+
 CASES = {case.__name__: case for case in (
     makebookFullDisk, makebookNoSpace, makebookUnwritable, menuCreationFullDisk, pruneFullDisk,
-    pruneUnwritable, createKilled, pruneKilled, benchFullDisk, benchUnwritable, gameLogFullDisk)}
+    pruneUnwritable, createKilled, pruneKilled, benchFullDisk, benchUnwritable, gameLogFullDisk,
+    syncBeforeRename)}
 
 
 def main():

@@ -9,10 +9,10 @@ endforeach()
 
 # Book creation, pruning, the benchmark report and the game log on a full disk, in a directory
 # the engine may not write, and killed in the middle of their work (status 77: a case that this
-# machine cannot stage, such as mounting a tmpfs).
+# machine cannot stage, such as mounting a tmpfs or tracing with strace).
 foreach(case makebookFullDisk makebookNoSpace makebookUnwritable menuCreationFullDisk
         pruneFullDisk pruneUnwritable createKilled pruneKilled benchFullDisk benchUnwritable
-        gameLogFullDisk)
+        gameLogFullDisk syncBeforeRename)
     add_test(NAME files/${case}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fileFailures.py
             $<TARGET_FILE:quon> $<TARGET_FILE:quon-tool> ${CMAKE_SOURCE_DIR}/data/openings.pgn
