@@ -6,6 +6,11 @@
 
 #include "eval/state.h"
 
+// Entries at start-up, and the limits of a size in kilobytes.
+constexpr int PAWN_TABLE_START_ENTRIES = 100000;
+constexpr int PAWN_TABLE_MIN_KILOBYTES = 1;
+constexpr int PAWN_TABLE_MAX_KILOBYTES = 16384;
+
 // Sizing
 // Allocates an empty table of the given entry count (start-up: PAWN_TABLE_START_ENTRIES) and
 // clears the counters; false, leaving no table, when the memory is not available.

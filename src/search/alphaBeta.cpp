@@ -5,7 +5,7 @@
 #include "board/moveGen.h"
 #include "board/state.h"
 #include "commands/state.h"
-#include "search/iterate.h"
+#include "search/clock.h"
 #include "search/moveOrder.h"
 #include "search/quiesce.h"
 #include "search/state.h"
@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int STOP_TEST_INTERVAL = 32768;
 constexpr int NULL_MOVE_REDUCTION = 12;
 // More piece units than a lone queen: zugzwang is then rare enough for the null move.
 constexpr int NULL_MOVE_MIN_UNITS = 9;
@@ -30,13 +29,6 @@ void copyLine(MoveList& line, Move first, const MoveList& rest) {
 }
 
 } // namespace
-
-void countNode() {
-    unsigned before = static_cast<unsigned>(nodeCount);
-    nodeCount = static_cast<int>(before + 1u);
-    if (before % STOP_TEST_INTERVAL == 0)
-        testSearchStop();
-}
 
 bool isDrawByRule() {
     repetitionCount = 0;

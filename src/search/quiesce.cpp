@@ -7,6 +7,7 @@
 #include "commands/state.h"
 #include "eval/evaluate.h"
 #include "search/alphaBeta.h"
+#include "search/clock.h"
 #include "search/moveOrder.h"
 #include "search/state.h"
 #include "search/transTable.h"

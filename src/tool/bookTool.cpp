@@ -9,6 +9,7 @@
 #include "commands/console.h"
 #include "eval/pawnHash.h"
 #include "search/state.h"
+#include "search/transTable.h"
 #include "tool/tool.h"
 
 namespace {

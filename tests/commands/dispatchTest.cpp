@@ -7,6 +7,7 @@
 
 #include "commands/console.h"
 #include "commands/state.h"
+#include "notation/textInput.h"
 #include "startup/state.h"
 
 namespace {

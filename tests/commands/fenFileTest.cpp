@@ -20,6 +20,7 @@
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
+#include "notation/textInput.h"
 #include "search/iterate.h"
 #include "search/state.h"
 #include "search/transTable.h"

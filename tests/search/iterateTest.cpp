@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "search/alphaBeta.h"
+#include "search/clock.h"
 #include "searchFixture.h"
 
 namespace {
