@@ -1,3 +1,4 @@
+// The quiescence search at and below the horizon.
 #include "search/quiesce.h"
 
 #include "board/attack.h"

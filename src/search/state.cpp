@@ -1,3 +1,4 @@
+// Definitions of the search's globals (declared and described in search/state.h).
 #include "search/state.h"
 
 #include "search/transTable.h"

@@ -1,3 +1,5 @@
+// The transposition table: sizing and allocation of both hash tables, the replacement rule,
+// the line read back from the table and the statistics.
 #include "search/transTable.h"
 
 #include <algorithm>
