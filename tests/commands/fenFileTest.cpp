@@ -17,6 +17,7 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "commands/state.h"
+#include "commandsFixture.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
@@ -32,18 +33,12 @@ const std::string FEN_DATA = std::string(QUON_TEST_DATA) + "/fen/";
 const std::string THREE = FEN_DATA + "threePositions.fen";
 const std::string TWO = FEN_DATA + "twoPositions.fen";
 
-class FenFile : public ::testing::Test {
+class FenFile : public CommandsTest {
   protected:
     void SetUp() override {
-        initialiseTables();
-        ASSERT_TRUE(allocatePawnTable(10000));
-        hashEntries = 1 << 16;
-        ASSERT_TRUE(allocateHashTable());
-        maxDepth = 32;
-        searchTime = 15000;
+        CommandsTest::SetUp();
         // Nothing typed may cut a search short: its node count must be reproducible.
         ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
-        newGame();
     }
 
     // Loads position n of file with its output captured; the output lands in printed.

@@ -31,7 +31,7 @@ class SearchFixture : public ::testing::Test {
             if (std::freopen("/dev/null", "r", stdin) != nullptr)
                 std::setvbuf(stdin, nullptr, _IONBF, 0);
             initialiseTables();
-            allocatePawnTable(100000);
+            allocatePawnTable(PAWN_TABLE_START_ENTRIES);
             tablesBuilt = true;
         }
         hashEntries = 1 << 18;
