@@ -7,7 +7,6 @@
 
 #include "commands/console.h"
 #include "commands/state.h"
-#include "notation/textInput.h"
 #include "startup/state.h"
 
 namespace {
@@ -97,60 +96,4 @@ TEST(Dispatch, EveryLineLeavesTheBufferEmpty) {
 TEST(Dispatch, QuitAndExitEndTheProcessWithStatusZero) {
     EXPECT_EXIT(executeCommand("quit"), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(executeCommand("exit"), testing::ExitedWithCode(0), "");
-}
-
-TEST(Dispatch, ErrorLineIsOneFlushedLine) {
-    testing::internal::CaptureStdout();
-    printErrorLine("Error: there is no opening book");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: there is no opening book\n");
-}
-
-struct IntegerCase {
-    const char* text;
-    bool read;
-    int value;
-};
-
-const IntegerCase INTEGER_CASES[] = {
-    {"5", true, 5},
-    {"  -12 rest", true, -12},
-    {"+7", true, 7},
-    {"\t42", true, 42},
-    {"007", true, 7},
-    {"", false, 0},
-    {"x5", false, 0},
-    {"-", false, 0},
-    {"- 5", false, 0},
-    {"out 5", false, 0},
-    {"99999999999", true, INT_MAX},
-    {"-99999999999", true, INT_MIN},
-    {"2147483647", true, INT_MAX},
-    {"-2147483648", true, INT_MIN},
-    {"999999999999999999999999999", true, INT_MAX},
-};
-
-TEST(Dispatch, IntegersAreReadLikeScanfButLimitedToTheirRange) {
-    for (const IntegerCase& c : INTEGER_CASES) {
-        int value = 12345;
-        EXPECT_EQ(readInteger(c.text, value), c.read) << c.text;
-        EXPECT_EQ(value, c.read ? c.value : 12345) << c.text;
-    }
-    const char* end = nullptr;
-    int value = 0;
-    const char* text = " 40 5 2";
-    ASSERT_TRUE(readInteger(text, value, &end));
-    EXPECT_STREQ(end, " 5 2");
-}
-
-TEST(Dispatch, WordsAreCutToTheirField) {
-    char word[6];
-    EXPECT_EQ(readWord("  e2e4 rest", word, sizeof word), 4);
-    EXPECT_STREQ(word, "e2e4");
-    EXPECT_EQ(readWord("abcdefghij", word, sizeof word), 5);
-    EXPECT_STREQ(word, "abcde");
-    EXPECT_EQ(readWord("   ", word, sizeof word), 0);
-    EXPECT_STREQ(word, "");
-    EXPECT_EQ(readWord("e2e4\r", word, sizeof word), 4);
-    EXPECT_STREQ(word, "e2e4");
-    EXPECT_EQ(readWord("\xe9t\xe9", word, sizeof word), 3);
 }

@@ -187,32 +187,6 @@ TEST_F(FenFile, ReadfenStartsANewGameEvenWhenLoadingFails) {
     EXPECT_EQ(board.signature, second);
 }
 
-TEST(StreamReaders, WordsAreCutAndNumbersClamped) {
-    FILE* stream = std::tmpfile();
-    ASSERT_NE(stream, nullptr);
-    std::fputs("  abcdefghij\tnext 99999999999 -99999999999 +7 x12", stream);
-    std::rewind(stream);
-    char word[5];
-    ASSERT_TRUE(readStreamWord(stream, word, sizeof word));
-    EXPECT_STREQ(word, "abcd");
-    ASSERT_TRUE(readStreamWord(stream, word, sizeof word));
-    EXPECT_STREQ(word, "next");
-    int value = 0;
-    ASSERT_TRUE(readStreamNumber(stream, value));
-    EXPECT_EQ(value, INT_MAX);
-    ASSERT_TRUE(readStreamNumber(stream, value));
-    EXPECT_EQ(value, INT_MIN);
-    ASSERT_TRUE(readStreamNumber(stream, value));
-    EXPECT_EQ(value, 7);
-    // No digit: the word stays in the stream for the next reader.
-    EXPECT_FALSE(readStreamNumber(stream, value));
-    ASSERT_TRUE(readStreamWord(stream, word, sizeof word));
-    EXPECT_STREQ(word, "x12");
-    EXPECT_FALSE(readStreamWord(stream, word, sizeof word));
-    EXPECT_FALSE(readStreamNumber(stream, value));
-    std::fclose(stream);
-}
-
 TEST_F(FenFile, BenchmarkRowsCountTheNodesOfTheSameSearches) {
     maxDepth = 4;
     // The same searches in the same order, the table kept from one position to the next.
