@@ -17,6 +17,8 @@ constexpr int MEMORY_RESERVE = 5;
 // Memory sizes beyond this many MB are limited to it, so that the entry count stays a
 // 32-bit value ((MAX_MEMORY_MB - MEMORY_RESERVE) * HASH_ENTRIES_PER_MB entries).
 constexpr int MAX_MEMORY_MB = 32772;
+
+// Bound types of an entry.
 constexpr int EXACT = 1;
 constexpr int ALPHA = 2;
 constexpr int BETA = 3;
