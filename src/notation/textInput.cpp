@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +41,10 @@ long long addDigit(long long magnitude, int digit) {
 void printErrorLine(const char* text) {
     std::printf("%s\n", text);
     std::fflush(stdout);
+}
+
+bool startsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
 bool readInteger(const char* text, int& value, const char** end) {

@@ -12,6 +12,8 @@ enum class WordNumber { NUMBER, NOT_A_NUMBER, END };
 void printErrorLine(const char* text);
 
 // Reading from a text
+// True when text begins with prefix.
+bool startsWith(const char* text, const char* prefix);
 // Reads a decimal integer as a "%d" conversion would (leading white space, optional sign) but
 // limits values beyond the 32-bit range to its ends instead of overflowing. False, leaving
 // value alone, when the text does not begin with a number. end (if given) is set past it.

@@ -13,10 +13,6 @@
 
 namespace {
 
-bool startsWith(const char* line, const char* key) {
-    return std::strncmp(line, key, std::strlen(key)) == 0;
-}
-
 // A book name that would not fit the book's name field is refused with one line, and the
 // name in effect stays as it was.
 void setBookName(const char* value) {

@@ -31,10 +31,6 @@ constexpr int DEFAULT_BOOK_THRESHOLD = 5;
 constexpr int DEFAULT_BOOK_SELECTIVITY = 50;
 constexpr int RANDOM_ADVANCE_MODULUS = 256;
 
-bool startsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 void setDefaults() {
     std::snprintf(bookState.fileName, BOOK_NAME_SIZE, "%s", "book.bk");
     maxDepth = DEFAULT_MAX_DEPTH;

@@ -90,6 +90,14 @@ TEST(TextInput, StreamWordsAreCutAndNumbersClamped) {
     std::fclose(stream);
 }
 
+TEST(TextInput, PrefixesAreComparedByteForByte) {
+    EXPECT_TRUE(startsWith("memory 64", "memory"));
+    EXPECT_TRUE(startsWith("book", "book"));
+    EXPECT_TRUE(startsWith("anything", ""));
+    EXPECT_FALSE(startsWith("mem", "memory"));
+    EXPECT_FALSE(startsWith("Memory 64", "memory"));
+}
+
 TEST(TextInput, WordsGiveThePlaceAfterTheWholeWord) {
     char word[4];
     const char* end = nullptr;
