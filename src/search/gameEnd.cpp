@@ -1,4 +1,5 @@
-// Game ends, resignation, and the checked flush of the game log.
+// Game-end detection: mate, stalemate, the draw rules, the resignation announcement, and the
+// checked flush of the game log.
 #include "search/gameEnd.h"
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include "board/moveGen.h"
 #include "board/state.h"
 #include "commands/state.h"
+#include "notation/textInput.h"
 #include "search/alphaBeta.h"
 #include "search/state.h"
 #include "startup/state.h"
@@ -85,9 +87,11 @@ void flushGameLog() {
     const int error = errno != 0 ? errno : EIO;
     std::fclose(gameLog);
     gameLog = nullptr;
-    std::printf("Error: writing the game log (games.pgn) failed (%s), it is no longer written\n",
-                std::strerror(error));
-    std::fflush(stdout);
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "Error: writing the game log (games.pgn) failed (%s), it is no longer written",
+                  std::strerror(error));
+    printErrorLine(text);
 }
 
 int checkResign() {
