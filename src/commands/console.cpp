@@ -21,6 +21,7 @@
 #include "search/clock.h"
 #include "search/gameEnd.h"
 #include "search/iterate.h"
+#include "search/profile.h"
 #include "search/state.h"
 #include "search/transTable.h"
 #include "startup/state.h"
@@ -54,6 +55,7 @@ const char* const HELP_TEXT[] = {
     "moves               : show all legal moves",
     "new                 : start new game",
     "ponder              : start pondering",
+    "profile name        : search profile: Default or Strong",
     "quit                : exit program ",
     "r                   : rotate board ",
     "readfen filename #  : reads #-th FEN position from filename",
@@ -112,6 +114,21 @@ void timeCommand(const char* arguments) {
     int seconds;
     if (readInteger(arguments, seconds))
         searchTime = limited(seconds, 0, INT_MAX / MILLISECONDS) * MILLISECONDS;
+}
+
+// "profile" alone names the profile in force; with a name it chooses that profile first.
+void profileCommand(const char* arguments) {
+    char word[PROFILE_NAME_SIZE];
+    if (readWord(arguments, word, PROFILE_NAME_SIZE) > 0) {
+        int profile = findSearchProfile(word);
+        if (profile < 0) {
+            printErrorLine("Error: search profile must be Default or Strong");
+            return;
+        }
+        setSearchProfile(profile);
+    }
+    std::printf("search profile: %s\n", searchProfileName(searchProfile));
+    std::fflush(stdout);
 }
 
 void resignThresholdCommand(const char* arguments) {

@@ -9,6 +9,7 @@ void ignoreCommand(const char* arguments); // "analyze", "bk" and the ignored xb
 void depthCommand(const char* arguments);
 void timeCommand(const char* arguments); // both dialogues; xboard: the engine's clock
 void resignThresholdCommand(const char* arguments);
+void profileCommand(const char* arguments);
 void easyCommand(const char* arguments);
 void hardCommand(const char* arguments);
 void postCommand(const char* arguments);

@@ -13,6 +13,8 @@
 #include "commands/setupMode.h"
 #include "commands/state.h"
 #include "commands/xboard.h"
+#include "search/profile.h"
+#include "search/state.h"
 #include "startup/state.h"
 
 namespace {
@@ -78,12 +80,14 @@ const CommandRow COMMAND_TABLE[] = {
     {"name", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardName},
     {"new", nullptr, EXACT_MATCH, BOTH_DIALOGUES, newCommand},
     {"nopost", nullptr, EXACT_MATCH, BOTH_DIALOGUES, noPostCommand},
+    {"option", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardOption},
     {"otim", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardOtim},
     {"pause", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
     {"ping", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardPing},
     {"playother", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardPlayother},
     {"ponder", nullptr, EXACT_MATCH, BOTH_DIALOGUES, ponderCommand},
     {"post", nullptr, EXACT_MATCH, BOTH_DIALOGUES, postCommand},
+    {"profile", nullptr, PREFIX_MATCH, CONSOLE_ONLY, profileCommand},
     {"protover", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardProtover},
     {"random", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
     {"rating", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardRating},
@@ -167,4 +171,5 @@ void resetSettings() {
     engineRating = opponentRating = 0;
     opponentName[0] = hostName[0] = '\0';
     moveNow = 0;
+    setSearchProfile(DEFAULT_PROFILE);
 }

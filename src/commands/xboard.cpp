@@ -21,6 +21,7 @@
 #include "search/alphaBeta.h"
 #include "search/gameEnd.h"
 #include "search/iterate.h"
+#include "search/profile.h"
 #include "search/state.h"
 #include "search/transTable.h"
 #include "startup/state.h"
@@ -139,6 +140,25 @@ void xboardName(const char* arguments) {
     std::fflush(stdout);
 }
 
+// "option NAME=VALUE" for the options the feature line offers; others change nothing.
+void xboardOption(const char* arguments) {
+    const char* name = arguments;
+    while (*name == ' ')
+        ++name;
+    const char* equals = std::strchr(name, '=');
+    if (equals == nullptr)
+        return;
+    constexpr char PROFILE_OPTION[] = "Search Profile";
+    size_t length = static_cast<size_t>(equals - name);
+    char value[PROFILE_NAME_SIZE];
+    if (length == sizeof PROFILE_OPTION - 1 && std::strncmp(name, PROFILE_OPTION, length) == 0 &&
+        readWord(equals + 1, value, PROFILE_NAME_SIZE) > 0) {
+        int profile = findSearchProfile(value);
+        if (profile >= 0)
+            setSearchProfile(profile);
+    }
+}
+
 void xboardOtim(const char* arguments) {
     int centiseconds;
     if (readInteger(arguments, centiseconds))
@@ -159,6 +179,7 @@ void xboardPlayother(const char*) {
 void xboardProtover(const char*) {
     std::printf("feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1 "
                 "analyze=0 ics=1 variants=\"normal\" "
+                "option=\"Search Profile -combo *Default /// Strong\" "
                 "myname=\"%s\" done=1\n",
                 VERSION_TEXT);
     std::fflush(stdout);

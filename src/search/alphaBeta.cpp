@@ -6,6 +6,7 @@
 #include "board/moveGen.h"
 #include "board/state.h"
 #include "commands/state.h"
+#include "eval/evaluate.h"
 #include "search/clock.h"
 #include "search/moveOrder.h"
 #include "search/quiesce.h"
@@ -18,8 +19,28 @@ constexpr int NULL_MOVE_REDUCTION = 12;
 // More piece units than a lone queen: zugzwang is then rare enough for the null move.
 constexpr int NULL_MOVE_MIN_UNITS = 9;
 
+// The stronger profile's switches (search/state.h SearchSwitches) and their constants.
+// Null move: one ply more reduction from this depth on.
+constexpr int DEEP_NULL_MOVE_DEPTH = 6 * 4;
+constexpr int DEEP_NULL_MOVE_EXTRA = 4;
+// Futility: nodes with at most this many quarter plies left, margins per ply left.
+constexpr int FUTILITY_DEPTH = 3 * 4;
+constexpr int FUTILITY_MARGIN = 120;
+constexpr int REVERSE_FUTILITY_MARGIN = 90;
+// Mate scores lie beyond this bound; pruning by static margins never touches them.
+constexpr int MATE_BOUND = 9000;
+// Late move reductions: from this depth and this many legal moves searched before, one ply;
+// two plies for the moves after LMR_DEEP_MOVES at twice the depth.
+constexpr int LMR_MIN_DEPTH = 3 * 4;
+constexpr int LMR_MIN_MOVES = 3;
+constexpr int LMR_DEEP_MOVES = 8;
+
 const BitBoard& kingOf(int side) {
     return side == WHITE_SIDE ? board.whiteKing : board.blackKing;
+}
+
+bool isKiller(Move move, int ply) {
+    return ply < KILLER_PLIES && (sameMove(move, killer1[ply]) || sameMove(move, killer2[ply]));
 }
 
 void copyLine(MoveList& line, Move first, const MoveList& rest) {
@@ -95,6 +116,22 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     MoveList& childLine = plyLines[ply];
     int them = side ^ 1;
 
+    // Near the leaves of a null-window node, the static value decides: far above beta the
+    // node cuts at once (reverse futility); far below alpha its quiet moves are not searched.
+    bool pruneOrReduce = searchSwitches.futilityPruning || searchSwitches.lateMoveReductions;
+    bool inCheck = pruneOrReduce && isAttacked(them, kingOf(side));
+    bool futile = false;
+    if (searchSwitches.futilityPruning && beta - alpha == 1 && !inCheck && !followPv &&
+        depth <= FUTILITY_DEPTH && beta < MATE_BOUND && beta > -MATE_BOUND) {
+        int plies = (depth + 3) / 4;
+        int staticValue = evaluate();
+        if (staticValue - REVERSE_FUTILITY_MARGIN * plies >= beta) {
+            nullMoveMade = 0;
+            return beta;
+        }
+        futile = staticValue + FUTILITY_MARGIN * plies <= alpha;
+    }
+
     // 4. Null move: never twice in a row, on the principal line, in check or with little
     // material, where zugzwang makes passing a false lower bound.
     if (nullMoveMade) {
@@ -106,8 +143,10 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             nullMoveMade = 1;
             board.sideToMove ^= 1;
             childLine.clear();
-            int score =
-                -alphaBeta(them, ply + 1, depth - NULL_MOVE_REDUCTION, -beta, -beta + 1, childLine);
+            int reduction = NULL_MOVE_REDUCTION;
+            if (searchSwitches.depthNullMove && depth >= DEEP_NULL_MOVE_DEPTH)
+                reduction += DEEP_NULL_MOVE_EXTRA;
+            int score = -alphaBeta(them, ply + 1, depth - reduction, -beta, -beta + 1, childLine);
             board.sideToMove ^= 1;
             board.signature ^= sideKey;
             if (moveNow)
@@ -130,6 +169,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     bool legalSeen = false;
     bool alphaRaised = false;
     bool mayExtend = ply <= 2 * iterationDepth;
+    int legalCount = 0;
     // 6. The moves: illegal ones skipped, checks extended near the root, a full window until
     // alpha rises and null windows with a re-search after it.
     for (int i = 0; i < moves.size(); ++i) {
@@ -138,11 +178,33 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             unmakeMove(moves, i);
             continue;
         }
-        int extension = mayExtend && isAttacked(side, kingOf(them)) ? 1 : 0;
+        Move move = moves[i];
+        bool givesCheck = (mayExtend || pruneOrReduce) && isAttacked(side, kingOf(them));
+        int extension = mayExtend && givesCheck ? 1 : 0;
         int childDepth = depth - 4 + extension;
-        int score;
+        bool quiet = pruneOrReduce && !inCheck && !givesCheck && isQuietMove(move);
+        if (futile && quiet && legalCount > 0) {
+            unmakeMove(moves, i);
+            continue;
+        }
+        int reduction = 0;
+        if (searchSwitches.lateMoveReductions && quiet && depth >= LMR_MIN_DEPTH &&
+            legalCount >= LMR_MIN_MOVES && !isKiller(move, ply))
+            reduction = legalCount >= LMR_DEEP_MOVES && depth >= 2 * LMR_MIN_DEPTH ? 8 : 4;
+        ++legalCount;
+        int score = 0;
         childLine.clear();
-        if (!alphaRaised) {
+        // A reduced search that stays at or below alpha settles the move; one that rises is
+        // searched again at the full depth.
+        bool settled = false;
+        if (reduction > 0) {
+            score =
+                -alphaBeta(them, ply + 1, childDepth - reduction, -alpha - 1, -alpha, childLine);
+            settled = score <= alpha;
+        }
+        if (settled) {
+            // The reduced search's bound stands.
+        } else if (!alphaRaised) {
             score = -alphaBeta(them, ply + 1, childDepth, -beta, -alpha, childLine);
         } else {
             score = -alphaBeta(them, ply + 1, childDepth, -alpha - 1, -alpha, childLine);
@@ -156,7 +218,6 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             return 0;
         legalSeen = true;
         if (score > alpha) {
-            Move move = moves[i];
             if (score >= beta) {
                 if (isQuietMove(move))
                     recordCutoff(move, ply, depth);

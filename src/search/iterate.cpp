@@ -28,6 +28,27 @@ constexpr int MATE_BOUND = 9935;
 // The book answers only when there is time for more than three 30 ms probes.
 constexpr int BOOK_MIN_TIME = 3 * 30;
 constexpr int PONDER_DEPTH = 32;
+// Aspiration windows (stronger profile): from this iteration on, the root first searches this
+// many centipawns either side of the last iteration's score.
+constexpr int ASPIRATION_MIN_DEPTH = 4;
+constexpr int MATE_MARGIN_PLIES = 2;
+constexpr int ASPIRATION_WINDOW = 30;
+// Time manager (stronger profile): the allotment is the soft limit, past whose half no new
+// iteration starts; the hard limit stops an iteration, at most HARD_LIMIT_FACTOR times the
+// soft one and never more than a HARD_CLOCK_SHARE-th of the clock less its reserve.
+constexpr int HARD_LIMIT_FACTOR = 3;
+constexpr int HARD_CLOCK_SHARE = 4;
+constexpr int CLOCK_RESERVE = 1000;
+
+// A mate score ends the search. Reductions and pruning can hide a shorter mate than the one
+// found, so those searches go on until the iteration is MATE_MARGIN_PLIES deeper than the mate
+// is long.
+bool isMateSettled(int score) {
+    if (!searchSwitches.lateMoveReductions && !searchSwitches.futilityPruning)
+        return true;
+    int matePlies = MATE_SCORE - (score > 0 ? score : -score);
+    return iterationDepth >= matePlies + MATE_MARGIN_PLIES;
+}
 
 // Generates the side to move's moves into rootMoves and drops those that leave its king
 // attacked.
@@ -130,9 +151,21 @@ int allotMoveTime() {
     return time;
 }
 
+int hardMoveTime(int softTime) {
+    long long clockShare = (static_cast<long long>(engineClock) - CLOCK_RESERVE) / HARD_CLOCK_SHARE;
+    long long hard = static_cast<long long>(softTime) * HARD_LIMIT_FACTOR;
+    if (hard > clockShare)
+        hard = clockShare;
+    return hard > softTime ? static_cast<int>(hard) : softTime;
+}
+
 int searchPosition(MoveList& line, int bookAllowed) {
     if (xboardMode == 1)
         searchTime = allotMoveTime();
+    // Without the time manager the one limit is both: an iteration runs until it is reached.
+    long long softTime = searchTime;
+    if (xboardMode == 1 && searchSwitches.timeManager)
+        searchTime = hardMoveTime(searchTime);
 
     if (bookAllowed == 1 && searchTime > BOOK_MIN_TIME && bookAvailable) {
         line = probeBook(board.signature, 0);
@@ -168,15 +201,21 @@ int searchPosition(MoveList& line, int bookAllowed) {
         return tableScore;
     MoveList& childLine = plyLines[0];
     int side = board.sideToMove;
+    // The root's window: the full one, or with aspiration windows one around the last score,
+    // opened on the side where a pass fails before the iteration is searched again.
+    int windowLow = -INFINITE_SCORE;
+    int windowHigh = INFINITE_SCORE;
+    Move firstMove = line.empty() ? Move{0} : line[0];
     for (;;) {
         int depth = 4 * iterationDepth;
-        int alpha = -INFINITE_SCORE;
-        int beta = INFINITE_SCORE;
+        int alpha = windowLow;
+        int beta = windowHigh;
         nullMoveMade = 0;
         followPv = 1;
         Move bestMove{0};
         int flag = ALPHA;
-        orderMoves(0, rootMoves, line.empty() ? Move{0} : line[0]);
+        bool failedHigh = false;
+        orderMoves(0, rootMoves, firstMove);
         for (int i = 0; i < rootMoves.size(); ++i) {
             makeMove(rootMoves, i);
             int score;
@@ -207,6 +246,9 @@ int searchPosition(MoveList& line, int bookAllowed) {
                     recordCutoff(move, 0, depth);
                 storeHash(score, move, depth, BETA);
                 alpha = beta;
+                failedHigh = beta < INFINITE_SCORE;
+                if (failedHigh)
+                    firstMove = move;
                 break;
             }
             if (alpha < score && score < beta) {
@@ -221,6 +263,14 @@ int searchPosition(MoveList& line, int bookAllowed) {
                 reportLine(line, iterationDepth, score);
             }
         }
+        if (failedHigh) {
+            windowHigh = INFINITE_SCORE;
+            continue;
+        }
+        if (flag == ALPHA && windowLow > -INFINITE_SCORE) {
+            windowLow = -INFINITE_SCORE;
+            continue;
+        }
         storeHash(alpha, bestMove, depth, flag);
         if (!pondering) {
             printThinking(line, iterationDepth, alpha);
@@ -228,11 +278,21 @@ int searchPosition(MoveList& line, int bookAllowed) {
         } else {
             printPonderThinking(line, iterationDepth, alpha);
         }
-        if (alpha > MATE_BOUND || alpha < -MATE_BOUND)
+        if ((alpha > MATE_BOUND || alpha < -MATE_BOUND) && isMateSettled(alpha))
             return alpha;
         ++iterationDepth;
         if (iterationDepth > maxDepth)
             return alpha;
+        // Past half the soft limit the next iteration, which takes longer than all before it,
+        // would not finish.
+        if (searchSwitches.timeManager && !pondering && 2LL * elapsedTime() > softTime)
+            return alpha;
+        if (searchSwitches.aspirationWindows && iterationDepth >= ASPIRATION_MIN_DEPTH &&
+            alpha < MATE_BOUND && alpha > -MATE_BOUND) {
+            windowLow = alpha - ASPIRATION_WINDOW;
+            windowHigh = alpha + ASPIRATION_WINDOW;
+        }
+        firstMove = line.empty() ? Move{0} : line[0];
     }
 }
 

@@ -11,5 +11,8 @@ void ponderSearch(MoveList& line);
 // The xboard dialogue's time for this move in milliseconds, from the clocks and the number of
 // moves played.
 int allotMoveTime();
+// The stronger profile's hard limit in milliseconds for a soft limit of softTime, from the
+// engine's clock.
+int hardMoveTime(int softTime);
 void printThinking(const MoveList& line, int depth, int score);
 void printPonderThinking(const MoveList& line, int depth, int score);

@@ -6,6 +6,7 @@
 
 #include "board/attack.h"
 #include "board/state.h"
+#include "search/exchange.h"
 #include "search/state.h"
 
 const int orderingValue[16] = {0, 300, 100, 0, 0, 300, 500, 900, 0, 300, 100, 0, 0, 300, 500, 900};
@@ -64,7 +65,11 @@ int captureScore(Move move) {
     int score = 10 * victim - attacker;
     if (isRealPromotion(move))
         score += 10 * orderingValue[move.promotion()];
-    if (victim < attacker && isAttacked(board.sideToMove ^ 1, squareBit[move.to()]))
+    // A cheaper victim on a square the opponent attacks counts as a loss; the exchange
+    // evaluation looks at the whole exchange instead.
+    if (victim < attacker && (searchSwitches.exchangeEvaluation
+                                  ? staticExchange(move) < 0
+                                  : isAttacked(board.sideToMove ^ 1, squareBit[move.to()])))
         score -= 10 * attacker;
     return score;
 }

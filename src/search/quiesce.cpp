@@ -9,6 +9,7 @@
 #include "eval/evaluate.h"
 #include "search/alphaBeta.h"
 #include "search/clock.h"
+#include "search/exchange.h"
 #include "search/moveOrder.h"
 #include "search/state.h"
 #include "search/transTable.h"
@@ -71,6 +72,8 @@ int quiesce(int side, int ply, int depth, int alpha, int beta) {
     Move bestMove{0};
     int flag = ALPHA;
     for (int i = 0; i < moves.size(); ++i) {
+        if (searchSwitches.exchangeEvaluation && isLosingCapture(moves[i]))
+            continue;
         makeMove(moves, i);
         if (isAttacked(them, ownKing)) {
             unmakeMove(moves, i);

@@ -33,6 +33,10 @@ long long searchStart = 0;
 char ponderMove[SAN_TEXT_SIZE] = "???";
 int xboardThinking = 0;
 
+// The profile chosen and its switches, written by setSearchProfile.
+int searchProfile = DEFAULT_PROFILE;
+SearchSwitches searchSwitches = {false, false, false, false, false, false};
+
 // Storage reused node after node; lists keep their capacity when cleared.
 MoveList plyMoves[MAX_PLY];
 MoveList plyLines[MAX_PLY];

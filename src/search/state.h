@@ -56,6 +56,27 @@ extern char ponderMove[SAN_TEXT_SIZE];
 // 1: thinking lines in the xboard form whatever the dialogue (the fixed-depth tool search).
 extern int xboardThinking;
 
+// Search profiles: the default search, and the stronger one that adds the techniques of
+// SearchSwitches to it.
+constexpr int DEFAULT_PROFILE = 0;
+constexpr int STRONG_PROFILE = 1;
+
+// The stronger profile's techniques, each a switch of the shared search; the default profile
+// has them all off. setSearchProfile sets them together.
+struct SearchSwitches {
+    bool aspirationWindows;  // the root searches a narrow window around the last score
+    bool lateMoveReductions; // late quiet moves are searched shallower, again when they rise
+    bool depthNullMove;      // the null move is reduced more at greater depths
+    bool futilityPruning;    // near the leaves: hopeless quiet moves and clear cut-offs
+    bool exchangeEvaluation; // captures ordered and, in quiescence, skipped by their exchange
+    bool timeManager;        // soft and hard limits instead of one allotment
+};
+
+// DEFAULT_PROFILE or STRONG_PROFILE ("profile", the ini key and the interface options).
+extern int searchProfile;
+// The techniques in force, set from searchProfile.
+extern SearchSwitches searchSwitches;
+
 // Each node's generated moves and the line it hands to its children, indexed by ply.
 extern MoveList plyMoves[MAX_PLY];
 extern MoveList plyLines[MAX_PLY];

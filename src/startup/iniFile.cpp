@@ -7,6 +7,7 @@
 #include "book/state.h"
 #include "commands/dispatch.h"
 #include "notation/textInput.h"
+#include "search/profile.h"
 #include "search/state.h"
 #include "search/transTable.h"
 #include "startup/state.h"
@@ -26,6 +27,18 @@ void setBookName(const char* value) {
         return;
     }
     std::memcpy(bookState.fileName, name, static_cast<size_t>(length) + 1);
+}
+
+// An unknown profile name is refused with one line; the profile in force stays.
+void setProfileFromIni(const char* value) {
+    char word[PROFILE_NAME_SIZE];
+    if (readWord(value, word, PROFILE_NAME_SIZE) == 0)
+        return;
+    int profile = findSearchProfile(word);
+    if (profile < 0)
+        printErrorLine("Warning: unknown search profile, ignored");
+    else
+        setSearchProfile(profile);
 }
 
 // The keys whose lines go to the dispatcher whole. They follow the value keys in the order of
@@ -53,6 +66,8 @@ int treatIniLine(const char* line) {
     } else if (startsWith(line, "memory")) {
         if (readInteger(line + 6, value))
             setHashEntriesFromMegabytes(value);
+    } else if (startsWith(line, "profile")) {
+        setProfileFromIni(line + 7);
     } else if (isCommandLine(line)) {
         return executeCommand(line);
     }

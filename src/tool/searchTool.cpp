@@ -11,6 +11,7 @@
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
 #include "search/iterate.h"
+#include "search/profile.h"
 #include "search/state.h"
 #include "search/transTable.h"
 #include "tool/tool.h"
@@ -18,7 +19,7 @@
 namespace {
 
 int printSearchUsage() {
-    std::printf("usage: quon-tool search DEPTH [FEN] [--hash MB]\n");
+    std::printf("usage: quon-tool search DEPTH [FEN] [--hash MB] [--profile NAME]\n");
     return 1;
 }
 
@@ -32,12 +33,16 @@ int searchCommand(int argc, char** argv) {
     if (*end != '\0' || depth < 1 || depth > 64)
         return printSearchUsage();
     int hashMegabytes = 0;
+    int profile = DEFAULT_PROFILE;
     std::vector<char*> fenWords;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--hash") == 0) {
             if (i + 1 >= argc)
                 return printSearchUsage();
             hashMegabytes = std::max(MIN_HASH_MB, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--profile") == 0) {
+            if (i + 1 >= argc || (profile = findSearchProfile(argv[++i])) < 0)
+                return printSearchUsage();
         } else {
             fenWords.push_back(argv[i]);
         }
@@ -60,6 +65,7 @@ int searchCommand(int argc, char** argv) {
     // Nothing typed may cut a fixed-depth search short: the node count must be reproducible.
     if (std::freopen("/dev/null", "r", stdin) == nullptr)
         return 1;
+    setSearchProfile(profile);
     maxDepth = static_cast<int>(depth);
     searchTime = INT_MAX;
     postMode = 1;

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Run the fixed-depth searches of the signature positions and compare their node total.
 
-Usage: checkSignature.py QUON_TOOL POSITIONS SIGNATURE_FILE
+Usage: checkSignature.py QUON_TOOL POSITIONS SIGNATURE_FILE [SEARCH_OPTION ...]
 
 Each line of POSITIONS is a depth and a FEN (lines starting with # are skipped). Every search
-is `quon-tool search DEPTH FEN`, a fresh engine each time; the node counts are fully determined
-by the search, so their total must equal the number in SIGNATURE_FILE. With
-QUON_UPDATE_GOLDEN=1 the file is rewritten with the total instead.
+is `quon-tool search DEPTH FEN SEARCH_OPTION...` (such as --profile Strong), a fresh engine
+each time; the node counts are fully determined by the search, so their total must equal the
+number in SIGNATURE_FILE. With QUON_UPDATE_GOLDEN=1 the file is rewritten with the total
+instead.
 """
 import os
 import subprocess
@@ -15,6 +16,7 @@ import sys
 
 def main():
     tool, positionsPath, signaturePath = sys.argv[1:4]
+    searchOptions = sys.argv[4:]
     total = 0
     with open(positionsPath) as positions:
         for line in positions:
@@ -22,7 +24,7 @@ def main():
             if not line or line.startswith("#"):
                 continue
             depth, fen = line.split(" ", 1)
-            run = subprocess.run([tool, "search", depth] + fen.split(), stdin=subprocess.DEVNULL,
+            run = subprocess.run([tool, "search", depth] + fen.split() + searchOptions, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600)
             output = run.stdout.decode()
             nodes = [l for l in output.splitlines() if l.startswith("nodes ")]

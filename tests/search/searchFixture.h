@@ -18,6 +18,7 @@
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
+#include "search/profile.h"
 #include "search/state.h"
 #include "search/transTable.h"
 #include "startup/init.h"
@@ -48,6 +49,7 @@ class SearchFixture : public ::testing::Test {
         lastScore = 0;
         resignThreshold = -99999;
         xboardThinking = 0;
+        setSearchProfile(DEFAULT_PROFILE);
     }
 
     // A fresh game from a FEN record (empty history).

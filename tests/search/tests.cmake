@@ -4,3 +4,10 @@ add_test(NAME search/signature
         $<TARGET_FILE:quon-tool> ${CMAKE_CURRENT_SOURCE_DIR}/search/signaturePositions.txt
         ${CMAKE_CURRENT_SOURCE_DIR}/data/signature.txt)
 set_tests_properties(search/signature PROPERTIES LABELS signature)
+
+# The stronger profile's own signature over the same positions.
+add_test(NAME search/strongSignature
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/search/checkSignature.py
+        $<TARGET_FILE:quon-tool> ${CMAKE_CURRENT_SOURCE_DIR}/search/signaturePositions.txt
+        ${CMAKE_CURRENT_SOURCE_DIR}/data/signatureStrong.txt --profile Strong)
+set_tests_properties(search/strongSignature PROPERTIES LABELS signature)
