@@ -135,6 +135,12 @@ TEST_F(Xboard, SettingCommandsConvertTheirNumbersAndKeepThemInRange) {
         {"rating 1001 -1000", &drawThreshold, -80, -330}, // -2001 / 8 truncates to -250
         {"rating 2200 -2147483648", &drawThreshold, -80, -268435811},
         {"rating", &drawThreshold, -80, -80},
+        {"option Search Profile=Strong", &searchProfile, 0, 1},
+        {"option Search Profile=strong ", &searchProfile, 0, 1},
+        {"option Search Profile=Default", &searchProfile, 1, 0},
+        {"option Search Profile=Strongest", &searchProfile, 0, 0},
+        {"option Search Profiles=Strong", &searchProfile, 0, 0},
+        {"option Search Profile", &searchProfile, 0, 0},
     };
     for (const SettingCase& c : cases) {
         *c.setting = c.before;

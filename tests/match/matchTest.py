@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Full games between quon and real xboard engines, every move checked by a referee.
 
-Usage: matchTest.py QUON_BINARY [GAME_NUMBER ...]
+Usage: matchTest.py QUON_BINARY [--option=NAME=VALUE ...] [GAME_NUMBER ...]
 
 The script is the graphical interface: it starts quon and an opponent (fairymax, phalanx, sjeng
 from Debian's packages), keeps both clocks, sends "time"/"otim" before every move as xboard does,
@@ -14,6 +14,9 @@ Fails when quon plays an illegal move, moves after its flag has fallen, crashes,
 a move with an error, or prints a result line the referee does not agree with (or fails to
 announce a mate or stalemate). Prints the score and quon's largest overrun of the time it
 allots itself for a move (recomputed here from the clocks it was sent).
+
+Each --option is sent to quon as "option NAME=VALUE" after its feature line (such as
+--option="Search Profile=Strong").
 
 The games of a missing opponent are left out; without the referee or with fewer than four
 games left, the exit status is 77 (skipped), except under CI, where that is a failure.
@@ -253,6 +256,8 @@ class Game:
         for text in ["new", "force", "level " + self.levelText, "post", "hard",
                      "name " + self.opponentName]:
             quon.send(text)
+        for option in self.programs["quonOptions"]:
+            quon.send("option " + option)
         if self.startFen:
             quon.send("setboard " + self.startFen)
         for move in self.opening:
@@ -527,10 +532,12 @@ def main():
     if len(sys.argv) < 2:
         print(__doc__)
         return 2
-    programs = {"quon": os.path.abspath(sys.argv[1])}
-    chosen = [int(arg) for arg in sys.argv[2:]] or list(range(1, len(GAMES) + 1))
+    options = [arg[len("--option="):] for arg in sys.argv[2:] if arg.startswith("--option=")]
+    numbers = [arg for arg in sys.argv[2:] if not arg.startswith("--option=")]
+    programs = {"quon": os.path.abspath(sys.argv[1]), "quonOptions": options}
+    chosen = [int(arg) for arg in numbers] or list(range(1, len(GAMES) + 1))
     # Games named on the command line are played however few they are.
-    minimum = 1 if len(sys.argv) > 2 else MIN_GAMES
+    minimum = 1 if numbers else MIN_GAMES
     needed = {"stockfish"} | {GAMES[number - 1][0] for number in chosen}
     missing = []
     for name in sorted(needed):

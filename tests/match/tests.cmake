@@ -6,3 +6,11 @@ add_test(NAME match/games
         $<TARGET_FILE:quon>)
 set_tests_properties(match/games PROPERTIES LABELS match TIMEOUT 900 SKIP_RETURN_CODE 77
     RUN_SERIAL TRUE)
+
+# The stronger search profile in the games against phalanx and sjeng at an increment: no
+# illegal move, no time loss under its own soft and hard limits.
+add_test(NAME match/strongProfileGames
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/match/matchTest.py
+        $<TARGET_FILE:quon> "--option=Search Profile=Strong" 3 4 5)
+set_tests_properties(match/strongProfileGames PROPERTIES LABELS match TIMEOUT 900
+    SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)

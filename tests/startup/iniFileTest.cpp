@@ -8,6 +8,7 @@
 
 #include "book/state.h"
 #include "commands/state.h"
+#include "search/profile.h"
 #include "search/state.h"
 #include "search/transTable.h"
 #include "startup/init.h"
@@ -28,6 +29,7 @@ class IniFile : public testing::Test {
         resignThreshold = -99999;
         programPath[0] = 0;
         memorySize = 0;
+        setSearchProfile(DEFAULT_PROFILE);
     }
 
     // Writes content as the ini file in a fresh directory and reads it from there.
@@ -79,6 +81,9 @@ TEST_F(IniFile, KeysArePrefixesTestedInOrder) {
         {"easy ", &ponderMode, 1},
         {"resignthreshold -700", &resignThreshold, -700},
         {"# time 3", &searchTime, 15000},
+        {"profile strong", &searchProfile, STRONG_PROFILE},
+        {"profileStrong", &searchProfile, STRONG_PROFILE},
+        {"profile", &searchProfile, DEFAULT_PROFILE},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -92,6 +97,13 @@ TEST_F(IniFile, KeysArePrefixesTestedInOrder) {
     ponderMode = 0;
     treatIniLine("hard");
     EXPECT_EQ(ponderMode, 1);
+    // An unknown profile is refused with one line and changes nothing.
+    setSearchProfile(STRONG_PROFILE);
+    testing::internal::CaptureStdout();
+    treatIniLine("profile fastest");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: unknown search profile, ignored\n");
+    EXPECT_EQ(searchProfile, STRONG_PROFILE);
+    setSearchProfile(DEFAULT_PROFILE);
 }
 
 TEST_F(IniFile, BookNameTakesTheProgramPathAndMustFit) {
