@@ -56,13 +56,17 @@ const RowCase ROW_CASES[] = {
     {"setup", 0, "setup", ""},
     {"setupx", 0, nullptr, "setupx"},
     {"accepted ping", 1, "accepted", " ping"},
+    {"profile strong", 0, "profile", " strong"},
+    {"profile strong", 1, nullptr, "profile strong"},
+    {"option Search Profile=Strong", 1, "option", " Search Profile=Strong"},
+    {"option Search Profile=Strong", 0, nullptr, "option Search Profile=Strong"},
     {"e2e4", 1, nullptr, "e2e4"},
 };
 
 } // namespace
 
 TEST(Dispatch, TableEndsWithTheRowThatTakesEveryLine) {
-    EXPECT_EQ(COMMAND_ROWS, 61);
+    EXPECT_EQ(COMMAND_ROWS, 63);
     EXPECT_EQ(COMMAND_TABLE[COMMAND_ROWS - 1].kind, ANY_LINE);
     for (int k = 0; k + 1 < COMMAND_ROWS; ++k)
         EXPECT_NE(COMMAND_TABLE[k].kind, ANY_LINE) << k;
