@@ -16,7 +16,8 @@ void setSearchProfile(int profile) {
     bool strong = searchProfile == STRONG_PROFILE;
     searchSwitches.aspirationWindows = strong;
     searchSwitches.lateMoveReductions = strong;
-    searchSwitches.depthNullMove = strong;
+    // Measured against the profile without it, the deeper null move lost: it stays off.
+    searchSwitches.depthNullMove = false;
     searchSwitches.futilityPruning = strong;
     searchSwitches.exchangeEvaluation = strong;
     searchSwitches.timeManager = strong;

@@ -66,7 +66,7 @@ constexpr int STRONG_PROFILE = 1;
 struct SearchSwitches {
     bool aspirationWindows;  // the root searches a narrow window around the last score
     bool lateMoveReductions; // late quiet moves are searched shallower, again when they rise
-    bool depthNullMove;      // the null move is reduced more at greater depths
+    bool depthNullMove;      // the null move is reduced more at greater depths (off: it lost)
     bool futilityPruning;    // near the leaves: hopeless quiet moves and clear cut-offs
     bool exchangeEvaluation; // captures ordered and, in quiescence, skipped by their exchange
     bool timeManager;        // soft and hard limits instead of one allotment

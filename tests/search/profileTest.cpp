@@ -24,7 +24,8 @@ TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
     EXPECT_EQ(findSearchProfile(""), -1);
     setSearchProfile(STRONG_PROFILE);
     EXPECT_EQ(searchProfile, STRONG_PROFILE);
-    EXPECT_EQ(switchesOn(), 6);
+    EXPECT_EQ(switchesOn(), 5);
+    EXPECT_FALSE(searchSwitches.depthNullMove);
     EXPECT_STREQ(searchProfileName(searchProfile), "Strong");
     setSearchProfile(DEFAULT_PROFILE);
     EXPECT_EQ(switchesOn(), 0);
