@@ -34,6 +34,8 @@ struct BookState {
 extern BookState bookState;
 // Result of the last open for reading (or the writer's open for writing).
 extern bool bookAvailable;
+// Whether the engine plays from its book at all (the interfaces' "OwnBook"); default true.
+extern bool ownBook;
 // Games started so far in the PGN file being read.
 extern int gamesFound;
 // Entry count of the main transposition table and size in KB of the pawn table, remembered

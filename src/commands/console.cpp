@@ -145,9 +145,24 @@ void rotateCommand(const char*) {
     board.boardRotated = 1 - board.boardRotated;
 }
 
-void exitCommand(const char*) {
+// In the xboard dialogue "exit" only leaves the analysis: interfaces send it when the user
+// stops analysing and expect the engine to stay.
+void exitCommand(const char* arguments) {
+    if (xboardMode) {
+        xboardExit(arguments);
+        return;
+    }
+    quitCommand(arguments);
+}
+
+void quitCommand(const char*) {
     std::fflush(stdout);
     std::exit(0);
+}
+
+void analyzeCommand(const char* arguments) {
+    if (xboardMode)
+        xboardAnalyze(arguments);
 }
 
 void blackCommand(const char* arguments) {
@@ -217,8 +232,11 @@ bool playUserMove(const char* word, bool quiet) {
     bool accepted = findMove(list, word, index) && !checkResign();
     if (!accepted) {
         if (!quiet) {
+            // An interface tells a move it may not play from a command it does not know.
+            const char* kind =
+                xboardMode && isMoveShaped(word) ? "Illegal move: " : "Error (unknown command): ";
             char text[COMMAND_BUFFER_SIZE + 32];
-            std::snprintf(text, sizeof text, "Error (unknown command): %s", word);
+            std::snprintf(text, sizeof text, "%s%s", kind, word);
             printErrorLine(text);
         }
         return false;
@@ -282,15 +300,16 @@ void goCommand(const char*) {
     if (bestLine.empty())
         return;
     makeMove(bestLine, 0);
-    checkResign();
+    // The interface takes a result only after the move that brought it about.
     if (xboardMode) {
         std::printf("move ");
         moveToCoordinate(bestLine, 0);
         std::printf("\n");
         std::fflush(stdout);
-        if (showStatistics)
-            printStatistics();
     }
+    checkResign();
+    if (xboardMode && showStatistics)
+        printStatistics();
 }
 
 // A key typed before the game-end check still lets the check announce the result first.
@@ -344,6 +363,16 @@ void hashSizeCommand(const char* arguments) {
         "hashtable resized to %d MB\n",
         static_cast<int>(static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / BYTES_PER_MB));
     std::fflush(stdout);
+}
+
+// The interface's "memory N": the same rule as the ini key, nothing printed.
+void memoryCommand(const char* arguments) {
+    int megabytes;
+    if (!readInteger(arguments, megabytes))
+        return;
+    setHashEntriesFromMegabytes(megabytes);
+    allocateHashTableOrSmaller();
+    clearHash();
 }
 
 void allocateHashTableOrSmaller() {

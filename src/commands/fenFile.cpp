@@ -189,12 +189,16 @@ int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackNam
             std::printf(" [Black: %s\n", blackName);
             std::printf(fields.side[0] == 'w' ? " wt to move next\n\n" : " bl to move next\n\n");
             std::fflush(stdout);
-            if (setupFromFen(placement, fields.side, fields.castling, fields.enPassant))
+            // Tested before the game is touched: a refused position keeps the game as it was.
+            if (setupPlausibleFromFen(placement, fields.side, fields.castling, fields.enPassant)) {
+                newGame();
+                setupFromFen(placement, fields.side, fields.castling, fields.enPassant);
                 return 1;
+            }
             std::snprintf(message, sizeof message, "Quon> illegal position in fen #%d of %s", n,
                           fileName);
             printErrorLine(message);
-            return 0;
+            return FEN_REFUSED;
         }
     }
     std::fclose(file);
@@ -261,10 +265,12 @@ void readFenCommand(const char* arguments) {
     // An absent or unreadable number leaves n at 0: the first position.
     if (std::sscanf(arguments, "%255s%n", fileName, &consumed) == 1)
         readInteger(arguments + consumed, n);
-    newGame();
     char whiteName[PLAYER_NAME_SIZE];
     char blackName[PLAYER_NAME_SIZE];
-    readFenFromFile(fileName, n, whiteName, blackName);
+    // Without a position to read the game starts afresh, as it always has; a position read
+    // and refused leaves it alone.
+    if (readFenFromFile(fileName, n, whiteName, blackName) == 0)
+        newGame();
 }
 
 void benchCommand(const char* arguments) {

@@ -15,7 +15,9 @@ constexpr const char* BENCH_REPORT_NAME = "bench.txt";
 // Position files
 // n = 0 the first position, n >= 1 the n-th "[FEN" tag; a negative n is never found. Names
 // must hold PLAYER_NAME_SIZE. Prints the position block or a one-line error; returns 1 when
-// the position was set up (history untouched: callers start a new game first), else 0.
+// the position was set up as a new game, FEN_REFUSED (game untouched) when the entry holds a
+// position that cannot arise, else 0 (file or entry missing; game untouched).
+constexpr int FEN_REFUSED = -1;
 int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName);
 // Searches every position of fileName with the current settings and writes BENCH_REPORT_NAME.
 // When either file cannot be opened, one error line is all that happens: board, table and any

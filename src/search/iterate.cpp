@@ -79,7 +79,7 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
         std::printf("%d %d %d %d", depth > line.size() ? depth : line.size(), score, elapsed / 10,
                     nodeCount);
         if (ponder)
-            std::printf("(... %s ", ponderMove);
+            std::printf(" (... %s ", ponderMove);
         else
             std::printf(" ");
         printMoveList(line, 2);
@@ -92,6 +92,38 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
               << rate << ' ';
     printMoveList(line, 2);
     std::cout.flush();
+}
+
+// During the analysis the interface asks for the search's status with a line "." and expects
+// the search to go on. The waiting line is taken from standard input: a "." is answered here,
+// any other line is held for the input loop, which reads it once the search has stopped.
+bool answerStatusRequest() {
+    int first = std::fgetc(stdin);
+    if (first != '.') {
+        if (first == EOF)
+            std::clearerr(stdin);
+        else
+            std::ungetc(first, stdin);
+        return false;
+    }
+    heldNext = 0;
+    heldLength = 0;
+    heldInput[heldLength++] = '.';
+    // The rest of a line the interface has begun to write follows at once.
+    int c;
+    while ((c = std::fgetc(stdin)) != EOF && c != '\n' && heldLength < HELD_INPUT_SIZE - 1)
+        heldInput[heldLength++] = static_cast<char>(c);
+    bool statusOnly = heldLength == 1 || (heldLength == 2 && heldInput[1] == '\r');
+    if (c == '\n' && statusOnly) {
+        heldLength = 0;
+        printSearchStatus();
+        return true;
+    }
+    if (c == '\n')
+        heldInput[heldLength++] = '\n';
+    else if (c != EOF && heldLength == HELD_INPUT_SIZE - 1)
+        heldInput[heldLength++] = static_cast<char>(c);
+    return false;
 }
 
 bool inputReady() {
@@ -134,18 +166,24 @@ int allotMoveTime() {
         time = 5000;
     if (timeIncrement != 0 && remaining < timeIncrement)
         time = remaining;
+    bool raised = time <= 50;
     if (time < 50)
         time = 50;
     if (played <= 1 && time == 50)
         time = 500;
+    // On a low clock these floors would spend more than is left: then never more than half of
+    // it, less what the interface and the pipes take per move.
+    int ceiling = engineClock / 2 - moveOverhead;
+    if (raised && time > ceiling)
+        time = ceiling > 0 ? ceiling : 0;
     return time;
 }
 
 int searchPosition(MoveList& line, int bookAllowed) {
-    if (xboardMode == 1)
+    if (xboardMode == 1 && xboardTiming == TIME_FROM_CLOCK && !analyzing)
         searchTime = allotMoveTime();
 
-    if (bookAllowed == 1 && searchTime > BOOK_MIN_TIME && bookAvailable) {
+    if (bookAllowed == 1 && ownBook && searchTime > BOOK_MIN_TIME && bookAvailable) {
         line = probeBook(board.signature, 0);
         if (!line.empty())
             return 0;
@@ -167,6 +205,7 @@ int searchPosition(MoveList& line, int bookAllowed) {
         reportLine(line, startDepth, tableScore);
     }
 
+    rootMoveNumber = 0;
     generateRootMoves();
     if (rootMoves.size() == 1) {
         line.clear();
@@ -189,6 +228,7 @@ int searchPosition(MoveList& line, int bookAllowed) {
         int flag = ALPHA;
         orderMoves(0, rootMoves, line.empty() ? Move{0} : line[0]);
         for (int i = 0; i < rootMoves.size(); ++i) {
+            rootMoveNumber = i;
             makeMove(rootMoves, i);
             int score;
             childLine.clear();
@@ -269,6 +309,28 @@ void ponderSearch(MoveList& line) {
         unmakeMove(expected, 0);
 }
 
+bool analysisSearch(MoveList& line) {
+    analyzing = 1;
+    searchPosition(line, 0);
+    analyzing = 0;
+    rootMoveNumber = rootMoves.size();
+    return moveNow == 0;
+}
+
+void printSearchStatus() {
+    int total = rootMoves.size();
+    int left = total - rootMoveNumber - 1;
+    std::printf("stat01: %d %d %d %d %d\n", elapsedTime() / 10, nodeCount, iterationDepth,
+                left > 0 ? left : 0, total);
+    std::fflush(stdout);
+}
+
+int readInputCharacter() {
+    if (heldNext < heldLength)
+        return static_cast<unsigned char>(heldInput[heldNext++]);
+    return std::getchar();
+}
+
 long long wallClockMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -308,9 +370,11 @@ int keyPressed() {
 }
 
 void testSearchStop() {
-    if (!pondering && elapsedTime() > searchTime)
+    if (!pondering && !analyzing && elapsedTime() > searchTime)
         moveNow = 1;
-    else if (keyPressed())
+    else if (heldNext < heldLength)
+        moveNow = 1;
+    else if (keyPressed() && !(analyzing && answerStatusRequest()))
         moveNow = 1;
     else if ((xboardMode || pondering) && inputReady())
         // In the console a ready descriptor with nothing to read is the end of input: no key

@@ -63,7 +63,16 @@ void printPercentLine(const char* label, double percent) {
     std::cout << label << std::fixed << percent << "%%" << '\n';
 }
 
+constexpr int ENTRIES_PER_MB = 65536;
+
 } // namespace
+
+void setHashEntriesFromMegabytes(int megabytes) {
+    if (megabytes > MAX_MEMORY_MB)
+        megabytes = MAX_MEMORY_MB;
+    // Compared before subtracting: the reserve taken from the most negative size would overflow.
+    hashEntries = megabytes > MEMORY_RESERVE ? (megabytes - MEMORY_RESERVE) * ENTRIES_PER_MB : 1;
+}
 
 bool allocateHashTable() {
     // calloc hands out zeroed pages lazily: a large table costs nothing until it is used.

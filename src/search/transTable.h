@@ -26,6 +26,15 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == HASH_ENTRY_SIZE, "a table entry is 16 bytes");
 
+// Memory sizes beyond this many MB are limited to it, so that the entry count stays a
+// 32-bit value ((MAX_MEMORY_MB - MEMORY_RESERVE) * 65536 entries).
+constexpr int MAX_MEMORY_MB = 32772;
+constexpr int MEMORY_RESERVE = 5; // MB kept for the pawn table and the other tables
+
+// Sizing
+// hashEntries from a memory size in MB (the ini key "memory", "m=", the interface's "memory"):
+// (megabytes - MEMORY_RESERVE) * 65536, at least 1. Allocates nothing.
+void setHashEntriesFromMegabytes(int megabytes);
 // Allocates hashEntries cleared entries (releasing any old table); false when it cannot.
 // The statistics counters are set to 0.
 bool allocateHashTable();

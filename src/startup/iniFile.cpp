@@ -7,11 +7,10 @@
 #include "book/state.h"
 #include "commands/dispatch.h"
 #include "search/state.h"
+#include "search/transTable.h"
 #include "startup/state.h"
 
 namespace {
-
-constexpr int ENTRIES_PER_MB = 65536;
 
 bool startsWith(const char* line, const char* key) {
     return std::strncmp(line, key, std::strlen(key)) == 0;
@@ -42,15 +41,8 @@ bool isCommandLine(const char* line) {
 
 } // namespace
 
-void setHashEntriesFromMegabytes(int megabytes) {
-    if (megabytes > MAX_MEMORY_MB)
-        megabytes = MAX_MEMORY_MB;
-    // Compared before subtracting: the reserve taken from the most negative size would overflow.
-    hashEntries = megabytes > MEMORY_RESERVE ? (megabytes - MEMORY_RESERVE) * ENTRIES_PER_MB : 1;
-}
-
 // The keys are tested in this order and the first match wins; "easy" and "hard" must be the
-// whole line, so a carriage return after them makes the line unknown.
+// whole line.
 int treatIniLine(const char* line) {
     int value;
     if (startsWith(line, "book")) {
@@ -91,6 +83,9 @@ void readIniFile() {
     bool reading = true;
     while (reading && (c = std::fgetc(file)) != EOF) {
         if (c == '\n') {
+            // A file saved with CR LF line ends holds the same keys.
+            if (commandLength > 0 && commandBuffer[commandLength - 1] == '\r')
+                --commandLength;
             commandBuffer[commandLength] = 0;
             commandLength = 0;
             reading = treatIniLine(commandBuffer) != 0;

@@ -6,6 +6,7 @@
 #include "board/state.h"
 #include "commands/dispatch.h"
 #include "commands/state.h"
+#include "search/iterate.h"
 #include "startup/state.h"
 
 namespace {
@@ -13,10 +14,13 @@ namespace {
 // Reads characters up to a line feed and dispatches the line. False at the end of input.
 bool readAndDispatchLine() {
     for (;;) {
-        int c = std::getchar();
+        int c = readInputCharacter();
         if (c == EOF)
             return false;
         if (c == '\n') {
+            // Interfaces that end their lines with CR LF mean the same commands.
+            if (commandLength > 0 && commandBuffer[commandLength - 1] == '\r')
+                --commandLength;
             commandBuffer[commandLength] = 0;
             // The dispatcher empties the buffer; a non-zero answer with characters left would
             // ask for another call on them.

@@ -93,13 +93,18 @@ TEST_F(PositionSetup, MalformedPlacementIsRejectedAndChangesNothing) {
 }
 
 TEST_F(PositionSetup, FenRecordFieldsMayBeMissing) {
+    // Only White's king-side rook stands at home: every other right is dropped.
+    const int withoutRooks = DENY_WHITE_QUEEN_SIDE | DENY_BLACK_KING_SIDE | DENY_BLACK_QUEEN_SIDE;
     ASSERT_TRUE(setupFromFenRecord("4k3/8/8/8/8/8/8/4K2R b"));
     EXPECT_EQ(board.sideToMove, 1);
-    EXPECT_EQ(castlingDenied, 0);
+    EXPECT_EQ(castlingDenied, withoutRooks);
     EXPECT_EQ(setupEnPassantSquare, EN_PASSANT_ANY);
-    ASSERT_TRUE(setupFromFenRecord("  4k3/8/8/8/8/8/8/4K2R   w  Qk  e3 "));
-    EXPECT_EQ(board.sideToMove, 0);
-    EXPECT_EQ(castlingDenied, DENY_WHITE_KING_SIDE | DENY_BLACK_QUEEN_SIDE);
+    ASSERT_TRUE(setupFromFenRecord("  4k3/8/8/8/8/8/4P3/4K2R   b  Qk  e3 "));
+    EXPECT_EQ(board.sideToMove, 1);
+    EXPECT_EQ(castlingDenied, DENY_WHITE_KING_SIDE | withoutRooks);
+    EXPECT_EQ(setupEnPassantSquare, EN_PASSANT_NONE); // the pawn has not moved
+    ASSERT_TRUE(setupFromFenRecord("4k3/8/8/8/4P3/8/8/4K2R b K e3"));
+    EXPECT_EQ(castlingDenied, withoutRooks);
     EXPECT_EQ(setupEnPassantSquare, 20);
     ASSERT_TRUE(setupFromFenRecord("4k3/8/8/8/8/8/8/4K2R w - - 0 1"));
     EXPECT_EQ(castlingDenied, 15);

@@ -165,7 +165,7 @@ TEST_F(FenFile, FileErrorsAreOneLine) {
 
 TEST_F(FenFile, OverlongNameAndPlacementAreCutNotOverflowed) {
     const uint64_t initial = board.signature;
-    EXPECT_EQ(load(FEN_DATA + "longFields.fen", 1), 0);
+    EXPECT_EQ(load(FEN_DATA + "longFields.fen", 1), FEN_REFUSED);
     EXPECT_EQ(std::string(whiteName), std::string(MAX_PLAYER_NAME_LENGTH, 'N'));
     EXPECT_STREQ(blackName, "x");
     EXPECT_NE(printed.find(" " + std::string(FEN_TAG_PLACEMENT_SIZE - 2, 'p') + "\n"),

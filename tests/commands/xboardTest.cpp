@@ -163,7 +163,9 @@ TEST_F(Xboard, ClockCommandsFeedTheTimeAllotment) {
         const char* level;
         int played, expected;
     } cases[] = {
-        {"time 100", "otim 100", "level 40 0:01 0", 0, 500},
+        {"time 100", "otim 100", "level 40 0:01 0", 0, 470}, // half the clock less 30 ms
+        {"time 2", "otim 100", "level 0 0:01 0", 30, 0},     // nothing left to spend
+        {"time 10", "otim 100", "level 0 0:01 0", 30, 20},
         {"time 100", "otim 100", "level 40 0:01 0", 30, 50},
         {"time 100", "otim 100", "level 0 0:01 1", 30, 50},   // less left than the increment
         {"time 200", "otim 200", "level 0 0:02 0.1", 0, 500}, // the tenth is not read
