@@ -23,6 +23,9 @@ MASKS = [
     # Thinking-line and report times and speeds.
     (re.compile(rb"\b\d+ ms\b"), b"<ms> ms"),
     (re.compile(rb"\b\d+(\.\d+)? knods/s\b"), b"<rate> knods/s"),
+    # The centiseconds of xboard thinking lines and the clock of the analysis's status line.
+    (re.compile(rb"(?m)^(\d+ -?\d+) \d+ (\d+ )"), rb"\1 <cs> \2"),
+    (re.compile(rb"(?m)^stat01: \d+ "), b"stat01: <cs> "),
     # The C library's date text (game log and bench report).
     (re.compile(rb"\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
                 rb"[ \d]\d \d\d:\d\d:\d\d \d{4}\b"), b"<date>"),

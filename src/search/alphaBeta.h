@@ -16,5 +16,5 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
 // true when the position occurs a third time or 101 reversible plies were played in a row.
 bool isDrawByRule();
 
-// Counts a node and makes the periodic stop test every 32768 nodes.
+// Counts a node and makes the periodic stop test when stopTestMask says so.
 void countNode();

@@ -195,6 +195,9 @@ int searchPosition(MoveList& line, int bookAllowed) {
     }
     nodeCount = 0;
     moveNow = 0;
+    bool onTheClock = !pondering && !analyzing;
+    stopTestMask = onTheClock && searchTime < SHORT_SEARCH_TIME ? SHORT_STOP_TEST_INTERVAL - 1
+                                                                : STOP_TEST_INTERVAL - 1;
     startStopwatch();
 
     int tableScore = 0;

@@ -28,6 +28,8 @@ int reversibleCount = 0;
 long long searchStart = 0;
 char ponderMove[SAN_TEXT_SIZE] = "???";
 int xboardThinking = 0;
+// Chosen by searchPosition from the time of the search.
+unsigned stopTestMask = STOP_TEST_INTERVAL - 1;
 // Set at start-up; the interfaces may change it.
 int moveOverhead = 30;
 // Written by analysisSearch and the root loop.

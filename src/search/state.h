@@ -51,6 +51,13 @@ extern long long searchStart;
 extern char ponderMove[SAN_TEXT_SIZE];
 // 1: thinking lines in the xboard form whatever the dialogue (the fixed-depth tool search).
 extern int xboardThinking;
+// The periodic stop test runs when the node count before a node has none of these bits set:
+// every STOP_TEST_INTERVAL nodes, and every SHORT_STOP_TEST_INTERVAL nodes in a search with
+// less than SHORT_SEARCH_TIME milliseconds, which the longer interval would overrun.
+constexpr unsigned STOP_TEST_INTERVAL = 32768;
+constexpr unsigned SHORT_STOP_TEST_INTERVAL = 1024;
+constexpr int SHORT_SEARCH_TIME = 1000;
+extern unsigned stopTestMask;
 // Milliseconds kept back from every allotment from the clock for the delays of the interface
 // and the pipes (default 30).
 extern int moveOverhead;
