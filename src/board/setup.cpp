@@ -8,7 +8,7 @@
 #include "board/attack.h"
 #include "board/state.h"
 #include "commands/state.h"
-#include "eval/evaluate.h"
+#include "eval/state.h"
 #include "search/moveOrder.h"
 
 namespace {

@@ -9,6 +9,3 @@ bool bookAvailable = false;
 bool ownBook = true;
 // Games the PGN reader has started in its current file.
 int gamesFound = 0;
-// Sizes the hash tables had before releaseHashTables shrank them.
-int savedHashEntries = 0;
-int savedPawnKilobytes = 0;

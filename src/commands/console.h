@@ -45,7 +45,6 @@ void ponderCommand(const char* arguments);
 // Hash table
 void hashClearCommand(const char* arguments);
 void hashSizeCommand(const char* arguments);
-void memoryCommand(const char* arguments); // xboard "memory N": the ini key's rule
 
 // Shared steps
 // Looks word up among the side to move's moves and plays it unless the game is over. False
@@ -53,6 +52,3 @@ void memoryCommand(const char* arguments); // xboard "memory N": the ini key's r
 bool playUserMove(const char* word, bool quiet);
 // Takes back the last move of gameHistory, if any; false when the history is empty.
 bool takeBackMove();
-// Allocates hashEntries entries; when that fails, halves the count until an allocation
-// succeeds and says so in one line. Ends the process when not even one entry can be had.
-void allocateHashTableOrSmaller();

@@ -20,6 +20,10 @@ constexpr int MAX_PLY = 256;
 extern int hashEntries;
 // The main transposition table: hashEntries entries, nullptr before the first allocation.
 extern HashEntry* hashTable;
+// Entry count of the main table and size in KB of the pawn table, remembered by
+// releaseHashTables for restoreHashTables.
+extern int savedHashEntries;
+extern int savedPawnKilobytes;
 // Probes that found the current position, probes that did not, stores that replaced another
 // position, and every other store that wrote its slot. printHashStatistics resets the first three.
 extern int hashHits;
@@ -51,12 +55,8 @@ extern long long searchStart;
 extern char ponderMove[SAN_TEXT_SIZE];
 // 1: thinking lines in the xboard form whatever the dialogue (the fixed-depth tool search).
 extern int xboardThinking;
-// The periodic stop test runs when the node count before a node has none of these bits set:
-// every STOP_TEST_INTERVAL nodes, and every SHORT_STOP_TEST_INTERVAL nodes in a search with
-// less than SHORT_SEARCH_TIME milliseconds, which the longer interval would overrun.
-constexpr unsigned STOP_TEST_INTERVAL = 32768;
-constexpr unsigned SHORT_STOP_TEST_INTERVAL = 1024;
-constexpr int SHORT_SEARCH_TIME = 1000;
+// The periodic stop test runs when the node count before a node has none of these bits set
+// (the search's interval less one, chosen by searchPosition from its time).
 extern unsigned stopTestMask;
 // Milliseconds kept back from every allotment from the clock for the delays of the interface
 // and the pipes (default 30).

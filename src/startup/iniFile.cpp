@@ -6,15 +6,12 @@
 
 #include "book/state.h"
 #include "commands/dispatch.h"
+#include "notation/textInput.h"
 #include "search/state.h"
 #include "search/transTable.h"
 #include "startup/state.h"
 
 namespace {
-
-bool startsWith(const char* line, const char* key) {
-    return std::strncmp(line, key, std::strlen(key)) == 0;
-}
 
 // A book name that would not fit the book's name field is refused with one line, and the
 // name in effect stays as it was.
@@ -79,23 +76,10 @@ void readIniFile() {
         return;
     }
     commandLength = 0;
-    int c;
     bool reading = true;
-    while (reading && (c = std::fgetc(file)) != EOF) {
-        if (c == '\n') {
-            // A file saved with CR LF line ends holds the same keys.
-            if (commandLength > 0 && commandBuffer[commandLength - 1] == '\r')
-                --commandLength;
-            commandBuffer[commandLength] = 0;
-            commandLength = 0;
-            reading = treatIniLine(commandBuffer) != 0;
-            continue;
-        }
-        if (commandLength > COMMAND_BUFFER_SIZE - 2) {
-            printErrorLine("Warning: command buffer full !! ");
-            commandLength = 0;
-        }
-        commandBuffer[commandLength++] = static_cast<char>(c);
+    while (reading && readLine(file, commandBuffer, COMMAND_BUFFER_SIZE, commandLength)) {
+        commandLength = 0;
+        reading = treatIniLine(commandBuffer) != 0;
     }
     if (reading && commandLength > 0) {
         commandBuffer[commandLength] = 0;

@@ -1,8 +1,6 @@
 // The ini file: one setting per line, recognised by key prefixes, some lines run as commands.
 #pragma once
 
-#include "search/transTable.h" // the memory rule of the key "memory"
-
 // Applies one ini line by the key table. Returns the dispatcher's result for a line run as a
 // command (0 stops the reading), 1 otherwise.
 int treatIniLine(const char* line);
