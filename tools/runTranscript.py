@@ -8,7 +8,8 @@ Beside X.in:
   X.args   optional: extra command-line arguments, one per line
   X.files/ optional: files copied into the scratch working directory first (ini, fen, pgn files)
   X.log    optional: the expected content of games.pgn after the run (after masking)
-The engine runs in a fresh scratch directory, so games.pgn and bench.txt never leak between tests.
+The engine runs in a fresh scratch directory, so games.pgn and bench.txt never leak between tests,
+with QUON_LOCAL_ONLY=1, so it finds its files there alone.
 Set QUON_UPDATE_GOLDEN=1 to rewrite the golden files from the actual output instead of comparing.
 """
 import os
@@ -27,6 +28,9 @@ MASKS = [
     (re.compile(rb"\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
                 rb"[ \d]\d \d\d:\d\d:\d\d \d{4}\b"), b"<date>"),
 ]
+# The engine looks for its ini file and book in the scratch directory alone, never beside the
+# binary (build/ holds both) nor in an installed data directory.
+LOCAL_ONLY = dict(os.environ, QUON_LOCAL_ONLY="1")
 # Lines carrying this marker in the golden file match any actual line.
 ANY_LINE = b"<any line>"
 
@@ -81,7 +85,8 @@ def main():
         with open(inputPath, "rb") as stdin:
             try:
                 run = subprocess.run([quon] + args, stdin=stdin, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, cwd=scratch, timeout=300)
+                                     stderr=subprocess.PIPE, cwd=scratch, timeout=300,
+                                     env=LOCAL_ONLY)
             except subprocess.TimeoutExpired:
                 print("the engine did not end")
                 return 1

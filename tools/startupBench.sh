@@ -9,6 +9,8 @@ shift $(( $# > 2 ? 2 : $# ))
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
+# The files beside the build's binary would otherwise be read, and the figure would depend on them.
+export QUON_LOCAL_ONLY=1
 python3 - "$quon" "$runs" "$@" <<'PYTHON'
 import os, statistics, subprocess, sys, time
 

@@ -23,7 +23,7 @@ void asideName(char* name) {
 }
 
 void warnDamaged() {
-    std::printf("warning: opening book (%s) is damaged\n", bookState.fileName);
+    std::printf("warning: opening book (%s) is damaged\n", bookFileInUse());
 }
 
 // Section 3 must start right after itself, climb in whole move records and end at the end of
@@ -168,6 +168,10 @@ bool writeSections(FILE* file, const std::vector<BookPosition>& positions) {
 
 } // namespace
 
+const char* bookFileInUse() {
+    return bookLocation[0] != 0 ? bookLocation : bookState.fileName;
+}
+
 bool openBook(int mode) {
     if (bookState.file != nullptr) {
         std::fclose(bookState.file);
@@ -178,13 +182,14 @@ bool openBook(int mode) {
         asideName(aside);
         bookState.file = std::fopen(aside, "wb");
     } else {
-        bookState.file = std::fopen(bookState.fileName, "rb");
+        bookState.file = std::fopen(bookFileInUse(), "rb");
     }
+    const char* name = mode == 1 ? bookState.fileName : bookFileInUse();
     if (bookState.file == nullptr) {
-        std::printf("warning: opening book (%s) not found\n", bookState.fileName);
+        std::printf("warning: opening book (%s) not found\n", name);
         return false;
     }
-    std::printf("Opening book: %s\n", bookState.fileName);
+    std::printf("Opening book: %s\n", name);
     if (mode == 1)
         return true;
     // Probes seek before every read of a few bytes; a stream buffer would refill a whole
@@ -233,8 +238,11 @@ bool writeBook(const std::vector<BookPosition>& positions) {
     bookState.file = nullptr;
     char aside[ASIDE_NAME_SIZE];
     asideName(aside);
-    if (ok && std::rename(aside, bookState.fileName) == 0)
+    if (ok && std::rename(aside, bookState.fileName) == 0) {
+        // The new book lies in the working directory and replaces one found elsewhere.
+        bookLocation[0] = 0;
         return true;
+    }
     std::printf("Error: writing the opening book (%s) failed, the book stays as it was\n",
                 bookState.fileName);
     std::remove(aside);

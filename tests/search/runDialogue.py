@@ -87,8 +87,10 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         if os.path.isdir(base + ".files"):
             shutil.copytree(base + ".files", scratch, dirs_exist_ok=True)
+        # The scratch directory alone holds the ini file and the book the engine may read.
         process = subprocess.Popen([quon], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, cwd=scratch)
+                                   stderr=subprocess.PIPE, cwd=scratch,
+                                   env=dict(os.environ, QUON_LOCAL_ONLY="1"))
         output = bytearray()
         try:
             answered = readUntilPrompt(process, output, 0)
