@@ -72,9 +72,9 @@ void addDataDirectoryAround(const char* programDirectory) {
     if (prefixLength > 0 && !isSeparator(programDirectory[prefixLength - 1]))
         return;
     char directory[DIRECTORY_SIZE];
-    const int written = std::snprintf(directory, sizeof directory, "%.*s%s/",
-                                      static_cast<int>(prefixLength), programDirectory,
-                                      QUON_DATA_SUBDIR);
+    const int written =
+        std::snprintf(directory, sizeof directory, "%.*s%s/", static_cast<int>(prefixLength),
+                      programDirectory, QUON_DATA_SUBDIR);
     if (written >= 0 && written < DIRECTORY_SIZE)
         addSearchDirectory(directory);
 }

@@ -90,8 +90,8 @@ TEST_F(BookTest, BookFoundElsewhereIsReadThereAndRewrittenInTheWorkingDirectory)
     EXPECT_EQ(openQuietly(), "Opening book: installed/book.bk\n(8 KB)\n");
     EXPECT_TRUE(bookAvailable);
 
-    EXPECT_EQ(writeQuietly({{board.signature, {{moveOf("e2e4"), 1, 0}}}}).rfind(
-                  "Opening book: book.bk\n", 0),
+    EXPECT_EQ(writeQuietly({{board.signature, {{moveOf("e2e4"), 1, 0}}}})
+                  .rfind("Opening book: book.bk\n", 0),
               0u);
     EXPECT_STREQ(bookLocation, "");
     EXPECT_EQ(readFile("installed/book.bk").size(), 8236u);

@@ -160,12 +160,12 @@ TEST_F(DataFiles, FirstPlaceWithTheIniFileWinsAndIsNamedWhenNotLocal) {
         bool named;
     };
     const Case cases[] = {
-        {true, true, true, false, "work\n", false},
-        {false, true, true, false, "beside\n", true},
-        {false, false, true, false, "data\n", true},
-        {false, false, false, false, "", false},
-        {false, true, true, true, "", false},
-        {true, true, true, true, "work\n", false},
+        {true, true, true, false, "work\n", false},   // the working directory first, silently
+        {false, true, true, false, "beside\n", true}, // then beside the program
+        {false, false, true, false, "data\n", true},  // then the data directory
+        {false, false, false, false, "", false},      // nowhere: the warning follows
+        {false, true, true, true, "", false},         // local only: nothing elsewhere counts
+        {true, true, true, true, "work\n", false},    // local only still reads the working one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("expected ") + c.winner);
