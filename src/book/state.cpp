@@ -10,6 +10,3 @@ char bookLocation[BOOK_PATH_SIZE] = "";
 bool bookAvailable = false;
 // Games the PGN reader has started in its current file.
 int gamesFound = 0;
-// Sizes the hash tables had before releaseHashTables shrank them.
-int savedHashEntries = 0;
-int savedPawnKilobytes = 0;

@@ -5,7 +5,6 @@
 
 constexpr int FILE_NAME_SIZE = 256;      // ini file name, program path and composed paths
 constexpr int COMMAND_BUFFER_SIZE = 256; // 255 characters and the terminating NUL
-constexpr int MEMORY_RESERVE = 5;        // MB kept for the pawn table and the other tables
 constexpr int DIRECTORY_SIZE = 1024;     // a directory searched for the ini file and the book
 constexpr int MAX_SEARCH_DIRECTORIES = 8;
 
