@@ -29,9 +29,10 @@ bool answerStatusRequest() {
     heldNext = 0;
     heldLength = 0;
     heldInput[heldLength++] = '.';
-    // The rest of a line the interface has begun to write follows at once.
-    int c;
-    while ((c = std::fgetc(stdin)) != EOF && c != '\n' && heldLength < HELD_INPUT_SIZE - 1)
+    // The rest of a line the interface has begun to write follows at once. What does not fit
+    // stays in the input, where the line reader meets it as the rest of an overlong line.
+    int c = 0;
+    while (heldLength < HELD_INPUT_SIZE - 1 && (c = std::fgetc(stdin)) != EOF && c != '\n')
         heldInput[heldLength++] = static_cast<char>(c);
     bool statusOnly = heldLength == 1 || (heldLength == 2 && heldInput[1] == '\r');
     if (c == '\n' && statusOnly) {
@@ -41,8 +42,6 @@ bool answerStatusRequest() {
     }
     if (c == '\n')
         heldInput[heldLength++] = '\n';
-    else if (c != EOF && heldLength == HELD_INPUT_SIZE - 1)
-        heldInput[heldLength++] = static_cast<char>(c);
     return false;
 }
 
@@ -101,7 +100,9 @@ bool takeHeldLine(char* line, int size, int& length) {
             endLine(line, length);
             return true;
         }
-        appendToLine(line, size, length, c);
+        // The held characters never fill a line by themselves (HELD_INPUT_SIZE).
+        if (length < size - 1)
+            line[length++] = c;
     }
     return false;
 }
