@@ -40,7 +40,10 @@ FEN_QUEEN_AND_KING_WINGS = "r3k2r/ppp2ppp/2nqbn2/3pp3/3PP3/2NQBN2/PPP2PPP/R3K2R 
 CLASSICAL = (40, 10.0, 0.0, "40 0:10 0", 0, 300)
 INCREMENT = (0, 2.0, 0.1, "0 0:02 0.1", 0, 300)
 # A clock too short for the floors of the allotment: only its low-clock ceiling keeps the flag.
-BULLET = (0, 1.0, 0.01, "0 0:01 0.01", 0, 300)
+# The clock settles near 70 ms within twenty plies; the game is cut at the ply limit below, since
+# every further ply only repeats that test (a stall of the machine longer than what is left of
+# the clock would flag the engine whatever it does).
+BULLET = (0, 1.0, 0.01, "0 0:01 0.01", 0, 120)
 # A fixed time per move, which no clock may override; short, since every move takes a second.
 FIXED = (0, 1.0, 0.0, None, 1, 30)
 GAMES = [
