@@ -3,8 +3,9 @@
 #pragma once
 
 // A running search tests for its end once per this many nodes; a search of less than
-// SHORT_SEARCH_TIME milliseconds, which the longer interval would overrun, once per
-// SHORT_STOP_TEST_INTERVAL nodes (searchPosition chooses through stopTestMask).
+// SHORT_SEARCH_TIME milliseconds, which the longer interval would overrun, and a ponder search,
+// which the opponent's move ends on the engine's own time, once per SHORT_STOP_TEST_INTERVAL
+// nodes (searchPosition chooses through stopTestMask).
 constexpr int STOP_TEST_INTERVAL = 32768;
 constexpr int SHORT_STOP_TEST_INTERVAL = 1024;
 constexpr int SHORT_SEARCH_TIME = 1000;

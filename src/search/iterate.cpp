@@ -152,9 +152,10 @@ int searchPosition(MoveList& line, int bookAllowed) {
     }
     nodeCount = 0;
     moveNow = 0;
-    bool onTheClock = !pondering && !analyzing;
-    stopTestMask = onTheClock && searchTime < SHORT_SEARCH_TIME ? SHORT_STOP_TEST_INTERVAL - 1
-                                                                : STOP_TEST_INTERVAL - 1;
+    // The opponent's move ends a ponder search on the engine's own time, so it is looked for
+    // as often as a short search looks at its clock.
+    bool shortTest = pondering || (!analyzing && searchTime < SHORT_SEARCH_TIME);
+    stopTestMask = shortTest ? SHORT_STOP_TEST_INTERVAL - 1 : STOP_TEST_INTERVAL - 1;
     startStopwatch();
 
     int tableScore = 0;

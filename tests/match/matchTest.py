@@ -91,13 +91,16 @@ class Engine:
         self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=self.stderr, cwd=cwd, env=env, bufsize=0)
         self.lines = queue.Queue()
+        self.arrival = time.monotonic()
         self.transcript = []
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
+        # Each line carries the moment it arrived, so that the clocks do not count the time
+        # the script itself takes to get to it.
         for raw in self.proc.stdout:
-            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
-        self.lines.put(None)
+            self.lines.put((time.monotonic(), raw.decode("latin-1").rstrip("\r\n")))
+        self.lines.put((time.monotonic(), None))
 
     def send(self, text):
         self.transcript.append("> " + text)
@@ -110,11 +113,11 @@ class Engine:
     def readLine(self, timeout):
         """The next line, or None when nothing came in time; EngineGone at end of output."""
         try:
-            line = self.lines.get(timeout=max(timeout, 0))
+            self.arrival, line = self.lines.get(timeout=max(timeout, 0))
         except queue.Empty:
             return None
         if line is None:
-            self.lines.put(None)
+            self.lines.put((self.arrival, None))
             raise EngineGone(f"{self.name} ended (exit status {self.proc.poll()})")
         self.transcript.append("< " + line)
         return line
@@ -407,7 +410,7 @@ class Game:
                     engine.send("go")
                     started[id(engine)] = True
                 move = self.awaitMove(engine, clock[side], legal, inCheck, fen)
-                elapsed = time.monotonic() - startTime
+                elapsed = engine.arrival - startTime
                 if move is None:
                     return
                 if isQuon:
