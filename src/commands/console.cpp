@@ -102,9 +102,9 @@ void refuseAmbiguousMove(const char* word, const MoveList& legal, const MoveList
             if (sameMove(legal[i], candidates[k]) && length < MAX_CANDIDATE_TEXT) {
                 char san[STANDARD_SAN_SIZE];
                 writeStandardSan(legal, i, san);
-                length += std::snprintf(text + length, sizeof text - length, "%s %s",
-                                        k == 0 ? "" : (k + 1 == candidates.size() ? " or" : ","),
-                                        san);
+                length +=
+                    std::snprintf(text + length, sizeof text - length, "%s %s",
+                                  k == 0 ? "" : (k + 1 == candidates.size() ? " or" : ","), san);
             }
     printErrorLine(text);
 }
@@ -266,8 +266,8 @@ bool playUserMove(const char* word, bool quiet) {
     if (gameOver || reading != SanReading::FOUND) {
         char text[COMMAND_BUFFER_SIZE + 32];
         bool illegal = xboardMode && !gameOver && reading == SanReading::NO_MOVE;
-        std::snprintf(text, sizeof text, illegal ? "Illegal move: %s" : "Error (unknown command): %s",
-                      word);
+        std::snprintf(text, sizeof text,
+                      illegal ? "Illegal move: %s" : "Error (unknown command): %s", word);
         if (!quiet)
             printErrorLine(text);
         return false;

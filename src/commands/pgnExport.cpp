@@ -25,8 +25,7 @@ constexpr int RESULT_TEXT_SIZE = 8;
 constexpr int E1 = 4, A1 = 0, H1 = 7, E8 = 60, A8 = 56, H8 = 63;
 
 bool isEnPassantCapture(Move move) {
-    return move.captured() != EMPTY && (move.promotion() & 7) == PAWN &&
-           (move.piece() & 7) == PAWN;
+    return move.captured() != EMPTY && (move.promotion() & 7) == PAWN && (move.piece() & 7) == PAWN;
 }
 
 // "1-0", "0-1", "1/2-1/2" for a finished game, "*" while it goes on.

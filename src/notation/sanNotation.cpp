@@ -16,7 +16,7 @@ constexpr int LONGEST_MOVE_WORD = 15;
 
 // What a word asks of a move; a file or rank of -1 leaves that coordinate open.
 struct SanPattern {
-    int type;         // piece type of the moving man (PAWN for pawn moves)
+    int type;         // piece type of the moving man (PAWN for pawn moves, EMPTY for any)
     int fromFile;     // 0..7 or -1
     int fromRank;     // 0..7 or -1
     int to;           // destination square
@@ -58,8 +58,7 @@ int promotionTypeOfLetter(char letter) {
 }
 
 bool isCastlingMove(Move move) {
-    return (move.promotion() & 7) == KING && move.captured() == EMPTY &&
-           (move.piece() & 7) == KING;
+    return (move.promotion() & 7) == KING && move.captured() == EMPTY && (move.piece() & 7) == KING;
 }
 
 // Castling words in letters or digits; 0 when the word is none.
@@ -78,7 +77,8 @@ bool parsePattern(const char* word, SanPattern& pattern) {
         return true;
     int begin = 0;
     int end = static_cast<int>(std::strlen(word));
-    if (pieceTypeOfLetter(word[0]) != EMPTY) {
+    bool hasLetter = pieceTypeOfLetter(word[0]) != EMPTY;
+    if (hasLetter) {
         pattern.type = pieceTypeOfLetter(word[0]);
         begin = 1;
     }
@@ -111,6 +111,9 @@ bool parsePattern(const char* word, SanPattern& pattern) {
     }
     if (begin != end)
         return false;
+    // A whole origin square names the man without a letter: "g1-f3", "e1-g1".
+    if (!hasLetter && pattern.fromFile >= 0 && pattern.fromRank >= 0)
+        pattern.type = EMPTY;
     // A promotion is a pawn's move to the last rank and nothing else.
     int lastRank = pattern.to / 8;
     return pattern.promotion == EMPTY || lastRank == 0 || lastRank == 7;
@@ -123,10 +126,10 @@ bool fits(const SanPattern& pattern, Move move) {
         bool kingSide = move.to() % 8 == 6;
         return kingSide == (pattern.castlingSide == 1);
     }
-    if ((move.piece() & 7) != pattern.type || move.to() != pattern.to)
+    if ((pattern.type != EMPTY && (move.piece() & 7) != pattern.type) || move.to() != pattern.to)
         return false;
-    // The king's two-square step is written as castling only.
-    if (isCastlingMove(move))
+    // The king's two-square step is castling, written as such or with its whole origin square.
+    if (isCastlingMove(move) && (pattern.fromFile < 0 || pattern.fromRank < 0))
         return false;
     if (pattern.fromFile >= 0 && move.from() % 8 != pattern.fromFile)
         return false;
@@ -163,8 +166,7 @@ const char* checkMark(const MoveList& legal, int index) {
 
 } // namespace
 
-SanReading findSanMove(const MoveList& legal, const char* text, int& index,
-                       MoveList& candidates) {
+SanReading findSanMove(const MoveList& legal, const char* text, int& index, MoveList& candidates) {
     candidates.clear();
     char word[LONGEST_MOVE_WORD + 1];
     int length = static_cast<int>(std::strlen(text));
@@ -193,8 +195,7 @@ void writeStandardSan(const MoveList& legal, int index, char* text) {
     Move move = legal[index];
     const char* mark = checkMark(legal, index);
     if (isCastlingMove(move)) {
-        std::snprintf(text, STANDARD_SAN_SIZE, "%s%s", move.to() % 8 == 6 ? "O-O" : "O-O-O",
-                      mark);
+        std::snprintf(text, STANDARD_SAN_SIZE, "%s%s", move.to() % 8 == 6 ? "O-O" : "O-O-O", mark);
         return;
     }
     char origin[3] = "";

@@ -17,11 +17,11 @@ enum class SanReading {
 
 // Reading
 // Reads text as SAN ("Nf3", "exd5", "e8=Q", "e8Q", "Nbd7", "R1e2", "O-O", "0-0-0", any trailing
-// "+", "#", "!" or "?") or long algebraic ("e2-e4", "e2xd3", "Ng1-f3") and looks it up in
-// legal, the legal moves of the side to move. The capture sign is optional; without a
-// promotion letter only the queen promotion fits. Piece letters are upper case.
-SanReading findSanMove(const MoveList& legal, const char* text, int& index,
-                       MoveList& candidates);
+// "+", "#", "!" or "?") or long algebraic ("e2-e4", "e2xd3", "Ng1-f3", "g1-f3", "Ke1-g1") and
+// looks it up in legal, the legal moves of the side to move. The capture sign is optional;
+// without a promotion letter only the queen promotion fits. Piece letters are upper case; a
+// whole origin square without a letter names whatever man stands there.
+SanReading findSanMove(const MoveList& legal, const char* text, int& index, MoveList& candidates);
 
 // Writing
 // Standard SAN of legal[index] into text (STANDARD_SAN_SIZE characters): a file, a rank or

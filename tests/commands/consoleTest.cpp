@@ -281,8 +281,8 @@ TEST_F(Console, MovesThatExposeTheKingAreRefusedInBothDialogues) {
 }
 
 TEST_F(Console, MovesAreTakenInStandardAndLongAlgebraicNotation) {
-    play({"e4", "e7-e5", "Ng1-f3", "Nc6", "Bb5", "a6", "Bxc6", "dxc6", "O-O", "Bd6", "d4",
-          "exd4", "Qxd4", "f6", "e5", "fxe5", "Nxe5", "Bxe5", "Re1", "Qh4", "Rxe5+", "Ne7"});
+    play({"e4",   "e7-e5", "Ng1-f3", "Nc6", "Bb5",  "a6",   "Bxc6", "dxc6", "O-O", "Bd6",   "d4",
+          "exd4", "Qxd4",  "f6",     "e5",  "fxe5", "Nxe5", "Bxe5", "Re1",  "Qh4", "Rxe5+", "Ne7"});
     EXPECT_EQ(gameHistory.size(), 22);
     EXPECT_EQ(board.squares[36], WHITE_ROOK);
     EXPECT_EQ(run("move Qe4"), "");

@@ -118,12 +118,11 @@ TEST(Dispatch, NoMoveInStandardNotationIsTakenByAKeyword) {
                 writeStandardSan(legal, k, san);
                 std::string plain(san, std::strcspn(san, "+#"));
                 Move move = legal[k];
-                std::string longForm = (plain[0] >= 'B' && plain[0] <= 'R' ? plain.substr(0, 1)
-                                                                          : std::string()) +
-                                       static_cast<char>('a' + move.from() % 8) +
-                                       static_cast<char>('1' + move.from() / 8) + "-" +
-                                       static_cast<char>('a' + move.to() % 8) +
-                                       static_cast<char>('1' + move.to() / 8);
+                std::string longForm =
+                    (plain[0] >= 'B' && plain[0] <= 'R' ? plain.substr(0, 1) : std::string()) +
+                    static_cast<char>('a' + move.from() % 8) +
+                    static_cast<char>('1' + move.from() / 8) + "-" +
+                    static_cast<char>('a' + move.to() % 8) + static_cast<char>('1' + move.to() / 8);
                 std::string digits = plain == "O-O" ? "0-0" : plain == "O-O-O" ? "0-0-0" : plain;
                 for (const std::string& word : {std::string(san), plain, longForm, digits})
                     for (int dialogue = 0; dialogue < 2; ++dialogue) {
@@ -131,9 +130,8 @@ TEST(Dispatch, NoMoveInStandardNotationIsTakenByAKeyword) {
                         const char* arguments = nullptr;
                         const CommandRow* row = findCommandRow(word.c_str(), arguments);
                         ASSERT_NE(row, nullptr) << word;
-                        EXPECT_EQ(row->kind, ANY_LINE)
-                            << word << " is taken by " << row->keyword << " in dialogue "
-                            << dialogue;
+                        EXPECT_EQ(row->kind, ANY_LINE) << word << " is taken by " << row->keyword
+                                                       << " in dialogue " << dialogue;
                         ++words;
                     }
             }

@@ -119,8 +119,8 @@ TEST_F(PgnExport, SaveAppendsAndRefusesWhatItCannotWrite) {
     EXPECT_EQ(run("save"), "Error (save needs a file name)\n");
     EXPECT_EQ(run("save   "), "Error (save needs a file name)\n");
     const std::string toDirectory = std::string("save ") + directory;
-    EXPECT_EQ(run(toDirectory.c_str()), std::string("Error (cannot write file): ") + directory +
-                                            "\n");
+    EXPECT_EQ(run(toDirectory.c_str()),
+              std::string("Error (cannot write file): ") + directory + "\n");
     EXPECT_EQ(run("save /nonexistent/directory/games.pgn"),
               "Error (cannot write file): /nonexistent/directory/games.pgn\n");
     const std::string longName = "save " + std::string(300, 'n');

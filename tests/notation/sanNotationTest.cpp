@@ -82,8 +82,8 @@ class SanNotation : public testing::Test {
                     if ((move.piece() & 7) != PAWN)
                         longForm += pieceLetters[move.piece()];
                     std::string squares = coordinate(move);
-                    longForm += squares.substr(0, 2) + (move.captured() ? "x" : "-") +
-                                squares.substr(2, 2);
+                    longForm +=
+                        squares.substr(0, 2) + (move.captured() ? "x" : "-") + squares.substr(2, 2);
                     if (squares.size() > 4)
                         longForm += std::string("=") + static_cast<char>(squares[4] - 'a' + 'A');
                     EXPECT_EQ(findSanMove(legal, longForm.c_str(), index, candidates),
@@ -151,6 +151,11 @@ const ReadCase READ_CASES[] = {
     {RICH, "O-O-O", SanReading::FOUND, "e1c1"},
     {RICH, "0-0-0+", SanReading::FOUND, "e1c1"},
     {RICH, "Kg1", SanReading::NO_MOVE, ""},
+    {RICH, "Ke1-g1", SanReading::FOUND, "e1g1"},
+    {RICH, "e1-c1", SanReading::FOUND, "e1c1"},
+    {RICH, "f3-d2", SanReading::FOUND, "f3d2"},
+    {RICH, "f3-d3", SanReading::NO_MOVE, ""},
+    {RICH, "Bf3-d2", SanReading::NO_MOVE, ""},
     {RICH, "exd6", SanReading::FOUND, "e5d6"},
     {RICH, "exd6!", SanReading::FOUND, "e5d6"},
     {RICH, "e6", SanReading::FOUND, "e5e6"},
