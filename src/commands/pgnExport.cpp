@@ -12,8 +12,8 @@
 #include "board/makeMove.h"
 #include "board/moveGen.h"
 #include "board/state.h"
-#include "commands/dispatch.h"
 #include "notation/sanNotation.h"
+#include "notation/textInput.h"
 #include "search/gameEnd.h"
 
 namespace {
