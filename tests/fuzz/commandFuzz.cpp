@@ -66,7 +66,8 @@ bool menuWouldTimeProbes() {
 
 // Runs one collected line as the input loop would, except the lines that would end the
 // process ("exit" at the console, "quit"), take seconds ("speedtest", the book menu's probe
-// timing) or allocate a large table ("hashsize N", "memory N").
+// timing), allocate a large table ("hashsize N", "memory N") or write a file of any name
+// ("save FILE").
 void dispatchLine() {
     commandBuffer[commandLength] = 0;
     const char* arguments = nullptr;
@@ -88,6 +89,11 @@ void dispatchLine() {
     if (row && row->keyword && std::strcmp(row->keyword, "memory") == 0 &&
         readInteger(arguments, megabytes))
         std::snprintf(commandBuffer, COMMAND_BUFFER_SIZE, "%s", "memory 6");
+    // "save" appends to any file it is given: here always to one in the scratch directory.
+    char name[8];
+    if (row && row->keyword && std::strcmp(row->keyword, "save") == 0 &&
+        readWord(arguments, name, sizeof name) > 0)
+        std::snprintf(commandBuffer, COMMAND_BUFFER_SIZE, "%s", "save s.pgn");
     while (commandLength != 0)
         if (executeCommand(commandBuffer) == 0)
             break;
