@@ -44,6 +44,8 @@ MASKS = {
         # Thinking-line and report times and speeds.
         (re.compile(rb"\b\d+ ms\b"), b"<ms> ms"),
         (re.compile(rb"\b\d+(\.\d+)? knods/s\b"), b"<rate> knods/s"),
+        # Whole seconds of book work: a short run may still cross a second's boundary.
+        (re.compile(rb"^(time required to [a-z ]+: )\d+ s$", re.M), rb"\1<s> s"),
         # The C library's date text (game log and bench report).
         DATE,
     ],
