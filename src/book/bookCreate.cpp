@@ -255,7 +255,7 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     bookAvailable = openBook(0);
     if (!bookAvailable || !readWholeBook(positions)) {
         if (bookAvailable)
-            std::printf("\nError: cannot read the opening book (%s)\n", bookState.fileName);
+            std::printf("\nError: cannot read the opening book (%s)\n", bookFileInUse());
         restoreHashTables();
         return false;
     }

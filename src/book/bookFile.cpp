@@ -32,7 +32,7 @@ void reportBookNotWritten(int error, const char* lineStart) {
 }
 
 void warnDamaged() {
-    std::printf("warning: opening book (%s) is damaged\n", bookState.fileName);
+    std::printf("warning: opening book (%s) is damaged\n", bookFileInUse());
 }
 
 // Section 3 must start right after itself, climb in whole move records and end at the end of
@@ -177,6 +177,10 @@ bool writeSections(FILE* file, const std::vector<BookPosition>& positions) {
 
 } // namespace
 
+const char* bookFileInUse() {
+    return bookLocation[0] != 0 ? bookLocation : bookState.fileName;
+}
+
 bool openBook(int mode) {
     if (bookState.file != nullptr) {
         std::fclose(bookState.file);
@@ -187,15 +191,16 @@ bool openBook(int mode) {
         asideName(aside);
         bookState.file = std::fopen(aside, "wb");
     } else {
-        bookState.file = std::fopen(bookState.fileName, "rb");
+        bookState.file = std::fopen(bookFileInUse(), "rb");
     }
+    const char* name = mode == 1 ? bookState.fileName : bookFileInUse();
     // writeBook reports a book it cannot create, with the reason.
     if (bookState.file == nullptr) {
         if (mode != 1)
-            std::printf("warning: opening book (%s) not found\n", bookState.fileName);
+            std::printf("warning: opening book (%s) not found\n", name);
         return false;
     }
-    std::printf("Opening book: %s\n", bookState.fileName);
+    std::printf("Opening book: %s\n", name);
     if (mode == 1)
         return true;
     // Probes seek before every read of a few bytes; a stream buffer would refill a whole
@@ -247,8 +252,11 @@ bool writeBook(const std::vector<BookPosition>& positions) {
     asideName(aside);
     const int failure = replaceWithAside(bookState.file, error, aside, bookState.fileName);
     bookState.file = nullptr;
-    if (failure == 0)
+    if (failure == 0) {
+        // The new book lies in the working directory and replaces one found elsewhere.
+        bookLocation[0] = 0;
         return true;
+    }
     reportBookNotWritten(failure, "");
     return false;
 }

@@ -21,7 +21,10 @@ struct BookPosition {
 };
 
 // Opening
-// Mode 0 opens fileName for reading, checks the header against the file and installs the
+// The file that an open for reading opens: bookLocation when the look-up found the book
+// elsewhere, else fileName.
+const char* bookFileInUse();
+// Mode 0 opens bookFileInUse() for reading, checks the header against the file and installs the
 // book's keys; mode 1 creates the file that writeBook puts in place of the book (and leaves
 // the report of a failure to it). Closes any open book file first. Prints the book's lines
 // and warnings.

@@ -97,7 +97,7 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
         std::printf("%d %d %d %d", depth > line.size() ? depth : line.size(), score, elapsed / 10,
                     nodeCount);
         if (ponder)
-            std::printf("(... %s ", ponderMove);
+            std::printf(" (... %s ", ponderMove);
         else
             std::printf(" ");
         printMoveList(line, 2);
@@ -144,10 +144,16 @@ int allotMoveTime() {
         time = 5000;
     if (timeIncrement != 0 && remaining < timeIncrement)
         time = remaining;
+    bool raised = time <= 50;
     if (time < 50)
         time = 50;
     if (played <= 1 && time == 50)
         time = 500;
+    // On a low clock these floors would spend more than is left: then never more than half of
+    // it, less what the interface and the pipes take per move.
+    int ceiling = engineClock / 2 - moveOverhead;
+    if (raised && time > ceiling)
+        time = ceiling > 0 ? ceiling : 0;
     return time;
 }
 
@@ -160,14 +166,16 @@ int hardMoveTime(int softTime) {
 }
 
 int searchPosition(MoveList& line, int bookAllowed) {
-    if (xboardMode == 1)
+    if (xboardMode == 1 && xboardTiming == TIME_FROM_CLOCK && !analyzing)
         searchTime = allotMoveTime();
     // Without the time manager the one limit is both: an iteration runs until it is reached.
+    // With it the allotment from the clock is the soft limit and the hard one stops the search.
     long long softTime = searchTime;
-    if (xboardMode == 1 && searchSwitches.timeManager)
+    if (searchSwitches.timeManager && xboardMode == 1 && xboardTiming == TIME_FROM_CLOCK &&
+        !analyzing)
         searchTime = hardMoveTime(searchTime);
 
-    if (bookAllowed == 1 && searchTime > BOOK_MIN_TIME && bookAvailable) {
+    if (bookAllowed == 1 && ownBook && searchTime > BOOK_MIN_TIME && bookAvailable) {
         line = probeBook(board.signature, 0);
         if (!line.empty())
             return 0;
@@ -179,6 +187,10 @@ int searchPosition(MoveList& line, int bookAllowed) {
     }
     nodeCount = 0;
     moveNow = 0;
+    // The opponent's move ends a ponder search on the engine's own time, so it is looked for
+    // as often as a short search looks at its clock.
+    bool shortTest = pondering || (!analyzing && searchTime < SHORT_SEARCH_TIME);
+    stopTestMask = shortTest ? SHORT_STOP_TEST_INTERVAL - 1 : STOP_TEST_INTERVAL - 1;
     startStopwatch();
 
     int tableScore = 0;
@@ -189,6 +201,7 @@ int searchPosition(MoveList& line, int bookAllowed) {
         reportLine(line, startDepth, tableScore);
     }
 
+    rootMoveNumber = 0;
     generateRootMoves();
     if (rootMoves.size() == 1) {
         line.clear();
@@ -217,6 +230,7 @@ int searchPosition(MoveList& line, int bookAllowed) {
         bool failedHigh = false;
         orderMoves(0, rootMoves, firstMove);
         for (int i = 0; i < rootMoves.size(); ++i) {
+            rootMoveNumber = i;
             makeMove(rootMoves, i);
             int score;
             childLine.clear();
@@ -285,7 +299,8 @@ int searchPosition(MoveList& line, int bookAllowed) {
             return alpha;
         // Past half the soft limit the next iteration, which takes longer than all before it,
         // would not finish.
-        if (searchSwitches.timeManager && !pondering && 2LL * elapsedTime() > softTime)
+        if (searchSwitches.timeManager && !pondering && !analyzing &&
+            2LL * elapsedTime() > softTime)
             return alpha;
         if (searchSwitches.aspirationWindows && iterationDepth >= ASPIRATION_MIN_DEPTH &&
             alpha < MATE_BOUND && alpha > -MATE_BOUND) {
@@ -316,6 +331,14 @@ void ponderSearch(MoveList& line) {
     maxDepth = savedDepth;
     if (replyMade)
         unmakeMove(expected, 0);
+}
+
+bool analysisSearch(MoveList& line) {
+    analyzing = 1;
+    searchPosition(line, 0);
+    analyzing = 0;
+    rootMoveNumber = rootMoves.size();
+    return moveNow == 0;
 }
 
 void printThinking(const MoveList& line, int depth, int score) {

@@ -10,6 +10,7 @@
 #include "search/profile.h"
 #include "search/state.h"
 #include "search/transTable.h"
+#include "startup/dataFiles.h"
 #include "startup/state.h"
 
 namespace {
@@ -52,7 +53,7 @@ bool isCommandLine(const char* line) {
 } // namespace
 
 // The keys are tested in this order and the first match wins; "easy" and "hard" must be the
-// whole line, so a carriage return after them makes the line unknown.
+// whole line.
 int treatIniLine(const char* line) {
     int value;
     if (startsWith(line, "book")) {
@@ -82,8 +83,7 @@ bool composePath(const char* name, char* path) {
 // A last line without a line feed is treated like the others when the file ends, so that a
 // file saved without a final line end loses nothing.
 void readIniFile() {
-    char path[FILE_NAME_SIZE];
-    FILE* file = composePath(iniFileName, path) ? std::fopen(path, "r") : nullptr;
+    FILE* file = openIniFile();
     if (!file) {
         std::printf("Warning: ini file %s not found!\n", iniFileName);
         std::printf("path is %s\n\n", programPath);

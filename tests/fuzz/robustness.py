@@ -154,7 +154,8 @@ def main():
     text, arguments, expected = CASES[sys.argv[2]]()
     held = expected if sys.argv[2] in HELD_CASES else None
     data = text if isinstance(text, bytes) else text.encode()
-    environment = dict(os.environ)
+    # The files the engine may read lie in the scratch directory alone.
+    environment = dict(os.environ, QUON_LOCAL_ONLY="1")
     # A table larger than the machine can give must come back as a failed allocation, which
     # the engine answers by halving, rather than as a sanitizer abort.
     environment["ASAN_OPTIONS"] = "allocator_may_return_null=1:" + environment.get("ASAN_OPTIONS", "")
