@@ -64,6 +64,7 @@ const char* const HELP_TEXT[] = {
     "undo                : take back last move",
     "white               : WHITE to move",
     "xboard              : switch to xboard mode",
+    "uci                 : switch to the UCI dialogue",
 };
 
 constexpr int MIN_DEPTH = 1;

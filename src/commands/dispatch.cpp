@@ -12,6 +12,7 @@
 #include "commands/fenFile.h"
 #include "commands/setupMode.h"
 #include "commands/state.h"
+#include "commands/uci.h"
 #include "commands/xboard.h"
 #include "startup/state.h"
 
@@ -105,6 +106,7 @@ const CommandRow COMMAND_TABLE[] = {
     {"st", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardSt},
     {"time", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, timeCommand},
     {"undo", nullptr, EXACT_MATCH, BOTH_DIALOGUES, undoCommand},
+    {"uci", nullptr, EXACT_MATCH, CONSOLE_ONLY, uciCommand},
     {"variant", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
     {"white", nullptr, EXACT_MATCH, BOTH_DIALOGUES, whiteCommand},
     {"xboard", nullptr, EXACT_MATCH, CONSOLE_ONLY, xboardCommand},

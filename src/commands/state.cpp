@@ -1,6 +1,7 @@
 #include "commands/state.h"
 
 int xboardMode = 0;
+int uciMode = 0;
 int computerSide = 0;
 int postMode = 1;
 int ponderMode = 1;
@@ -22,3 +23,18 @@ int opponentRating = 0;
 char opponentName[NAME_SIZE] = "";
 char hostName[NAME_SIZE] = "";
 int moveNow = 0;
+
+// UCI input and the state of its "go" (see the header).
+std::string uciInput;
+std::deque<std::string> uciHeldLines;
+int uciInputEnded = 0;
+int uciSkippingLine = 0;
+int uciHoldBestMove = 0;
+int uciPondering = 0;
+int uciStopSeen = 0;
+int uciQuitSeen = 0;
+int uciTimeAfterPonderHit = 0;
+int uciOwnBook = 1;
+int uciPonderOption = 0;
+int uciSetupPlies = 0;
+std::string uciLastPosition = "position startpos";

@@ -34,7 +34,7 @@ void copyLine(MoveList& line, Move first, const MoveList& rest) {
 void countNode() {
     unsigned before = static_cast<unsigned>(nodeCount);
     nodeCount = static_cast<int>(before + 1u);
-    if (before % STOP_TEST_INTERVAL == 0)
+    if (before % STOP_TEST_INTERVAL == 0 || before + 1u == searchNodeLimit)
         testSearchStop();
 }
 

@@ -28,6 +28,12 @@ int reversibleCount = 0;
 long long searchStart = 0;
 char ponderMove[SAN_TEXT_SIZE] = "???";
 int xboardThinking = 0;
+// Interface settings of the running dialogue (see the header).
+int moveOverhead = 30;
+int multiPv = 1;
+MoveList rootFilter;
+unsigned searchNodeLimit = 0;
+void (*lineInputTest)() = nullptr;
 
 // Storage reused node after node; lists keep their capacity when cleared.
 MoveList plyMoves[MAX_PLY];

@@ -51,6 +51,18 @@ extern long long searchStart;
 extern char ponderMove[SAN_TEXT_SIZE];
 // 1: thinking lines in the xboard form whatever the dialogue (the fixed-depth tool search).
 extern int xboardThinking;
+// Milliseconds kept back from every time allotment computed from a clock (interface lag).
+extern int moveOverhead;
+// Number of best root moves searched to full depth and reported (1: the plain search).
+extern int multiPv;
+// Root moves the search may play; empty: every legal move.
+extern MoveList rootFilter;
+// The search stops once nodeCount reaches this many nodes; 0: no limit.
+extern unsigned searchNodeLimit;
+// A line-based dialogue's own test of waiting input, called by the periodic stop test in place
+// of the character peek; it answers what it can at once and sets moveNow to end the search.
+// nullptr: the character peek.
+extern void (*lineInputTest)();
 
 // Each node's generated moves and the line it hands to its children, indexed by ply.
 extern MoveList plyMoves[MAX_PLY];
