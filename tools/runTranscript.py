@@ -23,6 +23,9 @@ MASKS = [
     # Thinking-line and report times and speeds.
     (re.compile(rb"\b\d+ ms\b"), b"<ms> ms"),
     (re.compile(rb"\b\d+(\.\d+)? knods/s\b"), b"<rate> knods/s"),
+    # UCI thinking lines: speed and time; the largest Hash, which follows the machine's memory.
+    (re.compile(rb"^(info .*) nps \d+ time \d+ ", re.M), rb"\1 nps <nps> time <ms> "),
+    (re.compile(rb"^(option name Hash type spin default \d+ min \d+ max )\d+$", re.M), rb"\1<max>"),
     # The C library's date text (game log and bench report).
     (re.compile(rb"\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
                 rb"[ \d]\d \d\d:\d\d:\d\d \d{4}\b"), b"<date>"),

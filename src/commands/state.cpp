@@ -33,6 +33,7 @@ int uciHoldBestMove = 0;
 int uciPondering = 0;
 int uciStopSeen = 0;
 int uciQuitSeen = 0;
+int uciNewWorkHeld = 0;
 int uciTimeAfterPonderHit = 0;
 int uciOwnBook = 1;
 int uciPonderOption = 0;

@@ -62,6 +62,9 @@ extern int uciHoldBestMove;
 extern int uciPondering;
 extern int uciStopSeen;
 extern int uciQuitSeen;
+// 1 once a line that starts new work (a position, a go) has been held during the running go:
+// the lines after it are left unread until it has been handled.
+extern int uciNewWorkHeld;
 // Milliseconds the search may run on after "ponderhit"; 0: no time limit.
 extern int uciTimeAfterPonderHit;
 // The "OwnBook" and "Ponder" options, 1 for true.

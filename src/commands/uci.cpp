@@ -183,13 +183,28 @@ void endPondering() {
     }
 }
 
-// Handles the complete lines that have arrived while a go runs.
+// Lines that start new work: the lines after one of them belong to that work, so they wait.
+bool startsNewWork(const std::string& first) {
+    return first == "position" || first == "go" || first == "ucinewgame" || first == "setoption" ||
+           first == "uci";
+}
+
+// Handles the complete lines that have arrived while a go runs, in order, up to the first line
+// that starts new work; that line is held, and under go infinite or go ponder it also ends the
+// search, as an interface that moves on no longer waits for its bestmove.
 void handleLinesDuringGo() {
     std::string line;
-    while (takeLine(line)) {
+    while (!uciNewWorkHeld && takeLine(line)) {
         Words words = splitWords(line);
         const std::string first = words.empty() ? "" : words[0];
-        if (first == "isready") {
+        if (startsNewWork(first)) {
+            uciHeldLines.push_back(line);
+            uciNewWorkHeld = 1;
+            if (uciHoldBestMove) {
+                uciHoldBestMove = 0;
+                moveNow = 1;
+            }
+        } else if (first == "isready") {
             sendLine("readyok");
         } else if (first == "stop") {
             uciStopSeen = 1;
@@ -604,6 +619,7 @@ void waitForRelease() {
 
 void go(const Words& words) {
     GoLimits limits = readGoLimits(words);
+    uciNewWorkHeld = 0;
     int savedDepth = maxDepth;
     int savedTime = searchTime;
     int time = allotTime(limits);
