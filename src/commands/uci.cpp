@@ -721,6 +721,7 @@ void handleUciLine(const std::string& line) {
 
 void uciCommand(const char*) {
     uciMode = 1;
+    stopTestMask = UCI_STOP_TEST_MASK;
     printIdentification();
     std::string line;
     while (nextLine(line))

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int STOP_TEST_INTERVAL = 32768;
 constexpr int NULL_MOVE_REDUCTION = 12;
 // More piece units than a lone queen: zugzwang is then rare enough for the null move.
 constexpr int NULL_MOVE_MIN_UNITS = 9;
@@ -34,7 +33,7 @@ void copyLine(MoveList& line, Move first, const MoveList& rest) {
 void countNode() {
     unsigned before = static_cast<unsigned>(nodeCount);
     nodeCount = static_cast<int>(before + 1u);
-    if (before % STOP_TEST_INTERVAL == 0 || before + 1u == searchNodeLimit)
+    if ((before & stopTestMask) == 0 || before + 1u == searchNodeLimit)
         testSearchStop();
 }
 

@@ -5,7 +5,8 @@
 
 // Fills line with the best line (element 0 is the move to play); may answer from the book
 // when bookAllowed is 1. Only the moves of rootFilter (when it holds any) are played at the
-// root; with multiPv above 1 that many best moves are each searched to full depth. Returns the score of the last completed iteration, or 0.
+// root; with multiPv above 1 that many best moves are each searched to full depth. Returns the
+// score of the last completed iteration, or 0.
 int searchPosition(MoveList& line, int bookAllowed);
 // Searches on the position after the expected reply until input arrives; board as before.
 void ponderSearch(MoveList& line);

@@ -33,6 +33,7 @@ int moveOverhead = 30;
 int multiPv = 1;
 MoveList rootFilter;
 unsigned searchNodeLimit = 0;
+unsigned stopTestMask = STOP_TEST_MASK;
 void (*lineInputTest)() = nullptr;
 
 // Storage reused node after node; lists keep their capacity when cleared.

@@ -57,6 +57,11 @@ extern int moveOverhead;
 extern int multiPv;
 // Root moves the search may play; empty: every legal move.
 extern MoveList rootFilter;
+// Nodes between two stop tests less one (a power of two less one): STOP_TEST_MASK, or the finer
+// UCI_STOP_TEST_MASK under an interface that keeps its own clock and expects prompt answers.
+constexpr unsigned STOP_TEST_MASK = 32767;
+constexpr unsigned UCI_STOP_TEST_MASK = 4095;
+extern unsigned stopTestMask;
 // The search stops once nodeCount reaches this many nodes; 0: no limit.
 extern unsigned searchNodeLimit;
 // A line-based dialogue's own test of waiting input, called by the periodic stop test in place
