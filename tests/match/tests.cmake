@@ -6,3 +6,11 @@ add_test(NAME match/games
         $<TARGET_FILE:quon>)
 set_tests_properties(match/games PROPERTIES LABELS match TIMEOUT 900 SKIP_RETURN_CODE 77
     RUN_SERIAL TRUE)
+
+# Quon speaking UCI against stockfish at skill level 0, pondering in two of the games, with the
+# same referee.
+add_test(NAME match/uciGames
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/match/matchTest.py --uci
+        $<TARGET_FILE:quon>)
+set_tests_properties(match/uciGames PROPERTIES LABELS match TIMEOUT 600 SKIP_RETURN_CODE 77
+    RUN_SERIAL TRUE)
