@@ -722,6 +722,8 @@ void handleUciLine(const std::string& line) {
 void uciCommand(const char*) {
     uciMode = 1;
     stopTestMask = UCI_STOP_TEST_MASK;
+    // The console's prompt has no line end: the identification must start a line of its own.
+    std::printf("\n");
     printIdentification();
     std::string line;
     while (nextLine(line))
