@@ -177,6 +177,8 @@ int searchMultiPv(MoveList& line, int count) {
         orderMoves(0, rootMoves, line.empty() ? Move{0} : line[0]);
         std::vector<char> taken(static_cast<size_t>(rootMoves.size()), 0);
         int passes = count < rootMoves.size() ? count : rootMoves.size();
+        if (passes == 0)
+            return -INFINITE_SCORE;
         std::vector<MoveList> lines;
         std::vector<int> scores;
         for (int pass = 0; pass < passes; ++pass) {
