@@ -7,6 +7,3 @@ BookState bookState = {nullptr, "book.bk", 5, 50, 0, 0, 0, 0, 0, 0, 0, 0};
 bool bookAvailable = false;
 // Games the PGN reader has started in its current file.
 int gamesFound = 0;
-// Sizes the hash tables had before releaseHashTables shrank them.
-int savedHashEntries = 0;
-int savedPawnKilobytes = 0;

@@ -1,5 +1,4 @@
-// The opening book's state: the open file, its name, the probe settings, the header fields,
-// and the table sizes remembered while book creation or pruning has shrunk them.
+// The opening book's state: the open file, its name, the probe settings, the header fields.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +35,3 @@ extern BookState bookState;
 extern bool bookAvailable;
 // Games started so far in the PGN file being read.
 extern int gamesFound;
-// Entry count of the main transposition table and size in KB of the pawn table, remembered
-// by releaseHashTables for restoreHashTables.
-extern int savedHashEntries;
-extern int savedPawnKilobytes;

@@ -1,5 +1,4 @@
-// Positions from FEN files ("readfen") and the benchmark over such a file ("bench"), and the
-// word and number reading that these files and the nested console dialogues share.
+// Positions from FEN files ("readfen") and the benchmark over such a file ("bench").
 #pragma once
 
 #include <cstdio>
@@ -24,11 +23,3 @@ void runBenchmark(const char* fileName);
 // The argument text after the keyword.
 void readFenCommand(const char* arguments);
 void benchCommand(const char* arguments);
-
-// Stream reading in the manner of "%s" and "%d", bounded
-// Skips white space and reads one word, keeping its first size - 1 characters (the rest of a
-// longer word is consumed and dropped). False at the end of input with no word read.
-bool readStreamWord(FILE* stream, char* text, int size);
-// Skips white space and reads an optionally signed decimal number, clamped to the int range.
-// False when no digit follows (the character met is left in the stream) or input ends.
-bool readStreamNumber(FILE* stream, int& value);

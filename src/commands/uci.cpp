@@ -25,6 +25,8 @@
 #include "commands/dispatch.h"
 #include "commands/state.h"
 #include "notation/moveNotation.h"
+#include "notation/textInput.h"
+#include "search/clock.h"
 #include "search/iterate.h"
 #include "search/moveOrder.h"
 #include "search/state.h"
@@ -36,9 +38,6 @@ namespace {
 // characters): it is skipped whole rather than held in memory without end.
 constexpr size_t MAX_LINE_LENGTH = 1 << 24;
 constexpr int READ_CHUNK = 4096;
-constexpr int MIN_HASH_MB = 1;
-constexpr int MAX_HASH_MB = 512;
-constexpr int BYTES_PER_MB = 1048576;
 constexpr int MAX_BOOK_PERCENT = 100;
 constexpr int MAX_MOVE_OVERHEAD = 5000;
 constexpr int MAX_MULTI_PV = 16;
@@ -99,11 +98,6 @@ bool readNumber(const std::string& word, long long& value) {
             return false;
     value = std::strtoll(word.c_str(), nullptr, 10);
     return value >= INT_MIN && value <= INT_MAX;
-}
-
-int currentHashMegabytes() {
-    long long bytes = static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE;
-    return static_cast<int>((bytes + BYTES_PER_MB / 2) / BYTES_PER_MB);
 }
 
 // ---- Input --------------------------------------------------------------------------------
@@ -234,7 +228,7 @@ void handleLinesDuringGo() {
 void printIdentification() {
     std::printf("id name Quon 1.3 RX\n");
     std::printf("id author the Quon authors\n");
-    std::printf("option name Hash type spin default %d min %d max %d\n", currentHashMegabytes(),
+    std::printf("option name Hash type spin default %d min %d max %d\n", hashTableMegabytes(),
                 MIN_HASH_MB, MAX_HASH_MB);
     std::printf("option name Clear Hash type button\n");
     std::printf("option name Ponder type check default %s\n", uciPonderOption ? "true" : "false");
@@ -271,9 +265,9 @@ bool readSpin(const std::string& value, int low, int high, int& setting) {
 
 void setHashMegabytes(int megabytes) {
     // The size the table has already (the default one included) keeps its exact entry count.
-    if (megabytes == currentHashMegabytes())
+    if (megabytes == hashTableMegabytes())
         return;
-    hashEntries = megabytes * (BYTES_PER_MB / HASH_ENTRY_SIZE);
+    hashEntries = hashEntriesForMegabytes(megabytes);
     allocateHashTableOrSmaller();
 }
 
@@ -721,7 +715,7 @@ void handleUciLine(const std::string& line) {
 
 void uciCommand(const char*) {
     uciMode = 1;
-    stopTestMask = UCI_STOP_TEST_MASK;
+    stopTestMask = UCI_STOP_TEST_INTERVAL - 1;
     // The console's prompt has no line end: the identification must start a line of its own.
     std::printf("\n");
     printIdentification();

@@ -1,3 +1,4 @@
+// Game-end detection: mate, stalemate, the draw rules, and the resignation announcement.
 #include "search/gameEnd.h"
 
 #include <cstdio>

@@ -1,5 +1,7 @@
+// Definitions of the search's globals (declared and described in search/state.h).
 #include "search/state.h"
 
+#include "search/clock.h"
 #include "search/transTable.h"
 
 // Entry count of the main table, set at start-up and by "hashsize".
@@ -7,6 +9,9 @@ int hashEntries = 8120000;
 // The table itself, allocated by allocateHashTable.
 HashEntry* hashTable = nullptr;
 // Statistics counters written by probeHash and storeHash.
+// Sizes the hash tables had before releaseHashTables shrank them.
+int savedHashEntries = 0;
+int savedPawnKilobytes = 0;
 int hashHits = 0;
 int hashMisses = 0;
 int hashCollisions = 0;
@@ -33,7 +38,7 @@ int moveOverhead = 30;
 int multiPv = 1;
 MoveList rootFilter;
 unsigned searchNodeLimit = 0;
-unsigned stopTestMask = STOP_TEST_MASK;
+unsigned stopTestMask = STOP_TEST_INTERVAL - 1;
 void (*lineInputTest)() = nullptr;
 
 // Storage reused node after node; lists keep their capacity when cleared.

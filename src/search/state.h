@@ -20,6 +20,10 @@ constexpr int MAX_PLY = 256;
 extern int hashEntries;
 // The main transposition table: hashEntries entries, nullptr before the first allocation.
 extern HashEntry* hashTable;
+// Entry count of the main table and size in KB of the pawn table, remembered by
+// releaseHashTables for restoreHashTables.
+extern int savedHashEntries;
+extern int savedPawnKilobytes;
 // Probes that found the current position, probes that did not, stores that replaced another
 // position, and every other store that wrote its slot. printHashStatistics resets the first three.
 extern int hashHits;
@@ -57,10 +61,8 @@ extern int moveOverhead;
 extern int multiPv;
 // Root moves the search may play; empty: every legal move.
 extern MoveList rootFilter;
-// Nodes between two stop tests less one (a power of two less one): STOP_TEST_MASK, or the finer
-// UCI_STOP_TEST_MASK under an interface that keeps its own clock and expects prompt answers.
-constexpr unsigned STOP_TEST_MASK = 32767;
-constexpr unsigned UCI_STOP_TEST_MASK = 4095;
+// Nodes between two stop tests less one: STOP_TEST_INTERVAL - 1, or UCI_STOP_TEST_INTERVAL - 1
+// in the UCI dialogue (both powers of two).
 extern unsigned stopTestMask;
 // The search stops once nodeCount reaches this many nodes; 0: no limit.
 extern unsigned searchNodeLimit;

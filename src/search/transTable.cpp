@@ -1,5 +1,8 @@
+// The transposition table: sizing and allocation of both hash tables, the replacement rule,
+// the line read back from the table and the statistics.
 #include "search/transTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +12,8 @@
 #include "board/makeMove.h"
 #include "board/moveGen.h"
 #include "board/state.h"
+#include "eval/pawnHash.h"
+#include "notation/textInput.h"
 #include "search/state.h"
 
 namespace {
@@ -65,6 +70,23 @@ void printPercentLine(const char* label, double percent) {
 
 } // namespace
 
+int hashEntriesForMegabytes(long long megabytes) {
+    megabytes = std::clamp<long long>(megabytes, MIN_HASH_MB, MAX_HASH_MB);
+    return static_cast<int>(megabytes * HASH_ENTRIES_PER_MB);
+}
+
+int hashTableMegabytes() {
+    return static_cast<int>(static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / BYTES_PER_MB);
+}
+
+void setHashEntriesFromMegabytes(int megabytes) {
+    if (megabytes > MAX_MEMORY_MB)
+        megabytes = MAX_MEMORY_MB;
+    // Compared before subtracting: the reserve taken from the most negative size would overflow.
+    hashEntries =
+        megabytes > MEMORY_RESERVE ? (megabytes - MEMORY_RESERVE) * HASH_ENTRIES_PER_MB : 1;
+}
+
 bool allocateHashTable() {
     // calloc hands out zeroed pages lazily: a large table costs nothing until it is used.
     std::free(hashTable);
@@ -72,6 +94,48 @@ bool allocateHashTable() {
         static_cast<HashEntry*>(std::calloc(static_cast<size_t>(hashEntries), sizeof(HashEntry)));
     hashHits = hashMisses = hashCollisions = hashOtherStores = 0;
     return hashTable != nullptr;
+}
+
+void allocateHashTableOrSmaller() {
+    int wanted = hashEntries;
+    while (!allocateHashTable()) {
+        if (hashEntries <= 1) {
+            printErrorLine("Error: not enough memory for the transposition table");
+            std::exit(1);
+        }
+        hashEntries /= 2;
+    }
+    if (hashEntries != wanted) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "Warning: not enough memory for the transposition table, using %d MB",
+                      hashTableMegabytes());
+        printErrorLine(text);
+    }
+}
+
+void releaseHashTables() {
+    std::printf("temporary deleting hash tables ... ");
+    std::fflush(stdout);
+    savedHashEntries = hashEntries;
+    savedPawnKilobytes = pawnTableKilobytes();
+    hashEntries = hashEntriesForMegabytes(0);
+    allocateHashTableOrSmaller();
+    clearHash();
+    resizePawnTable(0);
+    std::printf("done\n");
+}
+
+void restoreHashTables() {
+    std::printf("restoring hash tables ... ");
+    std::fflush(stdout);
+    hashEntries = hashEntriesForMegabytes(static_cast<long long>(savedHashEntries) *
+                                          HASH_ENTRY_SIZE / BYTES_PER_MB);
+    allocateHashTableOrSmaller();
+    clearHash();
+    // resizePawnTable keeps the size within the pawn table's limits.
+    resizePawnTable(savedPawnKilobytes);
+    std::printf("done\n");
 }
 
 void clearHash() {
@@ -174,8 +238,7 @@ void printHashStatistics() {
     for (int i = 0; i < hashEntries; ++i)
         used += hashTable[i].signature != 0;
     std::cout << '\n' << "Hash table statistics:" << '\n' << "=====================" << '\n';
-    std::cout << "main transposition table = "
-              << static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / 1048576 << "MB," << '\n';
+    std::cout << "main transposition table = " << hashTableMegabytes() << "MB," << '\n';
     std::cout << "(" << hashEntries << " records, " << HASH_ENTRY_SIZE << " bytes/record)" << '\n';
     std::cout << "main table full:       " << std::fixed << 100.0 * used / hashEntries << "%, "
               << used << " records" << '\n';

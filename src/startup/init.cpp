@@ -13,11 +13,11 @@
 #include "book/bookFile.h"
 #include "book/state.h"
 #include "commands/console.h"
-#include "commands/dispatch.h"
 #include "commands/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
-#include "search/iterate.h"
+#include "notation/textInput.h"
+#include "search/clock.h"
 #include "search/state.h"
 #include "search/transTable.h"
 #include "startup/iniFile.h"
@@ -25,17 +25,11 @@
 
 namespace {
 
-constexpr int PAWN_TABLE_ENTRIES = 100000;
 constexpr int DEFAULT_SEARCH_TIME = 15000;
 constexpr int DEFAULT_MAX_DEPTH = 32;
 constexpr int DEFAULT_BOOK_THRESHOLD = 5;
 constexpr int DEFAULT_BOOK_SELECTIVITY = 50;
 constexpr int RANDOM_ADVANCE_MODULUS = 256;
-constexpr int BYTES_PER_MB = 1048576;
-
-bool startsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
 
 void setDefaults() {
     std::snprintf(bookState.fileName, BOOK_NAME_SIZE, "%s", "book.bk");
@@ -106,7 +100,7 @@ void initialiseProgram(const char* argument0) {
     // The attack tables need the geometry and rotation maps built above.
     initAttackTables();
     initEvalTables();
-    if (!allocatePawnTable(PAWN_TABLE_ENTRIES)) {
+    if (!allocatePawnTable(PAWN_TABLE_START_ENTRIES)) {
         printErrorLine("Error: not enough memory for the pawn hash table");
         std::exit(1);
     }
@@ -130,8 +124,7 @@ void initialiseTables() {
 
 void finishStartup() {
     newGame();
-    std::printf("Hash table size = %lld MB\n",
-                static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / BYTES_PER_MB);
+    std::printf("Hash table size = %d MB\n", hashTableMegabytes());
     std::printf("Time controls: depth = %d, time = %d\n", maxDepth, searchTime / 1000);
     std::printf("\"help\" displays a list of commands\n");
     std::fflush(stdout);

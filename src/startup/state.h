@@ -5,7 +5,6 @@
 
 constexpr int FILE_NAME_SIZE = 256;      // ini file name, program path and composed paths
 constexpr int COMMAND_BUFFER_SIZE = 256; // 255 characters and the terminating NUL
-constexpr int MEMORY_RESERVE = 5;        // MB kept for the pawn table and the other tables
 
 // Name of the ini file ("i=" argument), default "quonx.ini".
 extern char iniFileName[FILE_NAME_SIZE];

@@ -140,7 +140,7 @@ TEST_F(BookTest, HashTablesShrinkAndComeBackInWholeMegabytes) {
         int entries;
         int restored;
     } cases[] = {{327680, 327680}, {100000, 65536}, {1, 65536}, {8120000, 8060928}};
-    allocatePawnTable(100000);
+    allocatePawnTable(PAWN_TABLE_START_ENTRIES);
     for (const auto& c : cases) {
         hashEntries = c.entries;
         testing::internal::CaptureStdout();

@@ -17,9 +17,11 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "commands/state.h"
+#include "commandsFixture.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
+#include "notation/textInput.h"
 #include "search/iterate.h"
 #include "search/state.h"
 #include "search/transTable.h"
@@ -31,18 +33,12 @@ const std::string FEN_DATA = std::string(QUON_TEST_DATA) + "/fen/";
 const std::string THREE = FEN_DATA + "threePositions.fen";
 const std::string TWO = FEN_DATA + "twoPositions.fen";
 
-class FenFile : public ::testing::Test {
+class FenFile : public CommandsTest {
   protected:
     void SetUp() override {
-        initialiseTables();
-        ASSERT_TRUE(allocatePawnTable(10000));
-        hashEntries = 1 << 16;
-        ASSERT_TRUE(allocateHashTable());
-        maxDepth = 32;
-        searchTime = 15000;
+        CommandsTest::SetUp();
         // Nothing typed may cut a search short: its node count must be reproducible.
         ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
-        newGame();
     }
 
     // Loads position n of file with its output captured; the output lands in printed.
@@ -189,32 +185,6 @@ TEST_F(FenFile, ReadfenStartsANewGameEvenWhenLoadingFails) {
     readFenCommand((" " + THREE + " 2").c_str());
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(board.signature, second);
-}
-
-TEST(StreamReaders, WordsAreCutAndNumbersClamped) {
-    FILE* stream = std::tmpfile();
-    ASSERT_NE(stream, nullptr);
-    std::fputs("  abcdefghij\tnext 99999999999 -99999999999 +7 x12", stream);
-    std::rewind(stream);
-    char word[5];
-    ASSERT_TRUE(readStreamWord(stream, word, sizeof word));
-    EXPECT_STREQ(word, "abcd");
-    ASSERT_TRUE(readStreamWord(stream, word, sizeof word));
-    EXPECT_STREQ(word, "next");
-    int value = 0;
-    ASSERT_TRUE(readStreamNumber(stream, value));
-    EXPECT_EQ(value, INT_MAX);
-    ASSERT_TRUE(readStreamNumber(stream, value));
-    EXPECT_EQ(value, INT_MIN);
-    ASSERT_TRUE(readStreamNumber(stream, value));
-    EXPECT_EQ(value, 7);
-    // No digit: the word stays in the stream for the next reader.
-    EXPECT_FALSE(readStreamNumber(stream, value));
-    ASSERT_TRUE(readStreamWord(stream, word, sizeof word));
-    EXPECT_STREQ(word, "x12");
-    EXPECT_FALSE(readStreamWord(stream, word, sizeof word));
-    EXPECT_FALSE(readStreamNumber(stream, value));
-    std::fclose(stream);
 }
 
 TEST_F(FenFile, BenchmarkRowsCountTheNodesOfTheSameSearches) {

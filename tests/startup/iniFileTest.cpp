@@ -9,6 +9,7 @@
 #include "book/state.h"
 #include "commands/state.h"
 #include "search/state.h"
+#include "search/transTable.h"
 #include "startup/init.h"
 #include "startup/state.h"
 
