@@ -65,14 +65,16 @@ bool menuWouldTimeProbes() {
 }
 
 // Runs one collected line as the input loop would, except the lines that would end the
-// process, take seconds ("speedtest", the book menu's probe timing) or allocate a large table
+// process ("exit", and "uci", whose dialogue reads standard input itself until it ends), take
+// seconds ("speedtest", the book menu's probe timing) or allocate a large table
 // ("hashsize N").
 void dispatchLine() {
     commandBuffer[commandLength] = 0;
     const char* arguments = nullptr;
     const CommandRow* row = commandBuffer[0] ? findCommandRow(commandBuffer, arguments) : nullptr;
     if (row && row->keyword &&
-        (std::strcmp(row->keyword, "exit") == 0 || std::strcmp(row->keyword, "speedtest") == 0)) {
+        (std::strcmp(row->keyword, "exit") == 0 || std::strcmp(row->keyword, "speedtest") == 0 ||
+         std::strcmp(row->keyword, "uci") == 0)) {
         commandLength = 0;
         return;
     }
