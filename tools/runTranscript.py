@@ -16,7 +16,8 @@ Beside the input:
   X.args   optional: extra command-line arguments, one per line
   X.files/ optional: files copied into the scratch working directory first (ini, fen, pgn files)
   X.log    optional: the expected content of games.pgn after the run (after masking)
-The engine runs in a fresh scratch directory, so games.pgn and bench.txt never leak between tests.
+The engine runs in a fresh scratch directory, so games.pgn and bench.txt never leak between tests,
+with QUON_LOCAL_ONLY=1, so it finds its files there alone.
 Set QUON_UPDATE_GOLDEN=1 to rewrite the golden files from the actual output instead of comparing.
 """
 import os
@@ -53,6 +54,9 @@ MASKS = {
         DATE,
     ],
 }
+# The engine looks for its ini file and book in the scratch directory alone, never beside the
+# binary (build/ holds both) nor in an installed data directory.
+LOCAL_ONLY = dict(os.environ, QUON_LOCAL_ONLY="1")
 # Lines carrying this marker in the golden file match any actual line.
 ANY_LINE = b"<any line>"
 PROMPTS = (b"wt> ", b"bl> ")
@@ -100,7 +104,8 @@ def runWhole(command, inputPath, scratch):
     with open(inputPath, "rb") as stdin:
         try:
             run = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, cwd=scratch, timeout=TIMEOUT)
+                                 stderr=subprocess.PIPE, cwd=scratch, timeout=TIMEOUT,
+                                 env=LOCAL_ONLY)
         except subprocess.TimeoutExpired:
             return None
     return run.returncode, run.stdout, run.stderr
@@ -129,7 +134,7 @@ def runHeld(command, inputPath, scratch):
     with open(inputPath, "rb") as f:
         lines = [line.rstrip(b"\n") for line in f]
     process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, cwd=scratch)
+                               stderr=subprocess.PIPE, cwd=scratch, env=LOCAL_ONLY)
     output = bytearray()
     try:
         answered = readUntilPrompt(process, output, 0)

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <utility>
 
 #include "board/setup.h"
 #include "book/state.h"
+#include "notation/fileOutput.h"
 #include "search/clock.h"
 #include "search/transTable.h"
 
@@ -87,7 +89,7 @@ bool writePrunedRecords(const std::vector<BookPosition>& positions, int position
             ok = ok && std::fwrite(record, 1, PRUNE_RECORD_SIZE, file) == PRUNE_RECORD_SIZE;
         }
     }
-    return std::fclose(file) == 0 && ok;
+    return closeWrittenFile(file, 0) == 0 && ok;
 }
 
 bool readPrunedRecords(std::vector<BookPosition>& positions) {
@@ -152,8 +154,9 @@ bool saveTmpData(std::vector<PositionMove>& collection) {
         ok = std::fwrite(bytes.data(), TMP_RECORD_SIZE, chunk, file) == chunk;
         done += chunk;
     }
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
+    // A work file cut short by a full disk would only keep the disk full.
+    if (closeWrittenFile(file, 0) != 0 || !ok) {
+        unlink(TMP_FILE_NAME);
         reportWorkFile("write");
         return false;
     }
@@ -185,11 +188,10 @@ bool readTmpFile(std::vector<BookPosition>& positions) {
         return false;
     }
     std::printf("done\n");
+    // Everything of the work file is in positions now: it goes rather than stay behind empty.
     std::printf("emptying tmp file ... ");
     std::fflush(stdout);
-    file = std::fopen(TMP_FILE_NAME, "wb");
-    if (file != nullptr)
-        std::fclose(file);
+    unlink(TMP_FILE_NAME);
     std::printf("done\n");
     std::printf("sorting moves ... ");
     std::fflush(stdout);
@@ -223,17 +225,23 @@ bool createBook(FILE* pgn, int depth, int type) {
     newGame();
     std::vector<BookPosition> positions;
     ok = ok && readTmpFile(positions);
-    if (ok) {
+    const bool writing = ok;
+    if (writing) {
         std::printf("writing new book file ... ");
         std::fflush(stdout);
-        writeBook(positions);
+        ok = writeBook(positions);
         std::vector<BookPosition>().swap(positions);
-        std::printf("done\n");
+        if (ok)
+            std::printf("done\n");
     }
+    // Whatever stopped the creation, no work file outlives it.
+    unlink(TMP_FILE_NAME);
     restoreHashTables();
+    // A write that failed closed the old book, which is still in place: it is opened again.
+    if (writing)
+        bookAvailable = openBook(0);
     if (!ok)
         return false;
-    bookAvailable = openBook(0);
     std::printf("time required to create book: %lld s\n", (wallClockMilliseconds() - start) / 1000);
     return true;
 }
@@ -247,7 +255,7 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     bookAvailable = openBook(0);
     if (!bookAvailable || !readWholeBook(positions)) {
         if (bookAvailable)
-            std::printf("\nError: cannot read the opening book (%s)\n", bookState.fileName);
+            std::printf("\nError: cannot read the opening book (%s)\n", bookFileInUse());
         restoreHashTables();
         return false;
     }
@@ -269,6 +277,8 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     const bool written = writePrunedRecords(positions, positionThreshold, moveThreshold);
     std::vector<BookPosition>().swap(positions);
     if (!written) {
+        // What a full disk let through would only keep it full.
+        unlink(TMP_FILE_NAME);
         reportWorkFile("write");
         restoreHashTables();
         return false;
@@ -277,7 +287,9 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
 
     std::printf("reading temp file ... ");
     std::fflush(stdout);
-    if (!readPrunedRecords(positions)) {
+    const bool read = readPrunedRecords(positions);
+    unlink(TMP_FILE_NAME);
+    if (!read) {
         reportWorkFile("read");
         restoreHashTables();
         return false;
@@ -286,11 +298,15 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
 
     std::printf("writing book file ... ");
     std::fflush(stdout);
-    writeBook(positions);
+    const bool replaced = writeBook(positions);
     std::vector<BookPosition>().swap(positions);
-    std::printf("done\n");
+    if (replaced)
+        std::printf("done\n");
     restoreHashTables();
+    // After a failed write the old book, still in place, is opened again.
     bookAvailable = openBook(0);
+    if (!replaced)
+        return false;
     std::printf("time required to prune the book: %lld s\n",
                 (wallClockMilliseconds() - start) / 1000);
     return true;

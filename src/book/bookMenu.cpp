@@ -155,7 +155,7 @@ void bookStatistics() {
         first = last = 0;
     const int moves = (static_cast<int32_t>(last) - static_cast<int32_t>(first)) / BOOK_MOVE_SIZE;
     std::printf("\nOpening book statistics:\n========================\n\n");
-    std::printf("file     : %s\n", bookState.fileName);
+    std::printf("file     : %s\n", bookFileInUse());
     std::printf("version  : %d\n", bookState.version);
     std::printf("moves    : %10d\n", moves);
     std::printf("positions: %10d\n", bookState.positions);

@@ -6,10 +6,12 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 
 #include "board/setup.h"
 #include "board/state.h"
 #include "commands/state.h"
+#include "notation/fileOutput.h"
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
 #include "notation/textInput.h"
@@ -28,6 +30,7 @@ constexpr int FIELD_SIZE = 16;
 // An error line holds a file name and a few words around it.
 constexpr int MESSAGE_SIZE = FILE_NAME_SIZE + 128;
 constexpr const char* ENGINE_VERSION = "Quon 1.3 RX";
+constexpr int REPORT_ASIDE_SIZE = 16; // the report's name, ".new" and the NUL
 
 // A tag value word such as "Carlsen"] gives Carlsen: the first character and the last two go.
 void nameFromTagValue(const char* word, char* name) {
@@ -92,9 +95,12 @@ void writeReportHeader(FILE* report, const char* fileName) {
 
 } // namespace
 
-int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName) {
+int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName,
+                    bool* entryFound) {
     whiteName[0] = '\0';
     blackName[0] = '\0';
+    if (entryFound != nullptr)
+        *entryFound = false;
     char message[MESSAGE_SIZE];
     FILE* file = std::fopen(fileName, "r");
     if (file == nullptr) {
@@ -113,6 +119,8 @@ int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackNam
             if (readStreamWord(file, word, WORD_SIZE))
                 nameFromTagValue(word, blackName);
         } else if (std::strcmp(word, "[FEN") == 0 && ++found == wanted) {
+            if (entryFound != nullptr)
+                *entryFound = true;
             FenFields fields;
             readFenFields(file, fields);
             std::fclose(file);
@@ -148,7 +156,14 @@ void runBenchmark(const char* fileName) {
         return;
     }
     std::fclose(positions);
-    FILE* report = std::fopen(BENCH_REPORT_NAME, "w");
+    // The report is written beside the earlier one and takes its place only when complete, so
+    // that a run that is interrupted or cannot write keeps the earlier report. A directory of
+    // the report's name could not be replaced at the end: it is refused before the searches.
+    char aside[REPORT_ASIDE_SIZE];
+    asideNameOf(BENCH_REPORT_NAME, aside, sizeof aside);
+    struct stat existing;
+    const bool directory = stat(BENCH_REPORT_NAME, &existing) == 0 && S_ISDIR(existing.st_mode);
+    FILE* report = directory ? nullptr : std::fopen(aside, "w");
     if (report == nullptr) {
         std::snprintf(message, sizeof message, "Quon> error opening file: %s", BENCH_REPORT_NAME);
         printErrorLine(message);
@@ -163,7 +178,17 @@ void runBenchmark(const char* fileName) {
     MoveList line;
     char whiteName[PLAYER_NAME_SIZE];
     char blackName[PLAYER_NAME_SIZE];
-    for (int n = 1; readFenFromFile(fileName, n, whiteName, blackName) == 1; ++n) {
+    for (int n = 1;; ++n) {
+        bool entryFound = false;
+        if (readFenFromFile(fileName, n, whiteName, blackName, &entryFound) != 1) {
+            if (!entryFound)
+                break;
+            // The reader has said why; the row keeps the entry's place and the run goes on.
+            std::fprintf(report, "%3d. %-33s %10s %10s\n", n, "position cannot be read", whiteName,
+                         blackName);
+            newGame();
+            continue;
+        }
         displayBoard();
         const int score = searchPosition(line, 0);
         const int milliseconds = elapsedTime();
@@ -184,7 +209,13 @@ void runBenchmark(const char* fileName) {
     // Searches too fast for the millisecond clock count as one millisecond: a lower bound.
     std::fprintf(report, "average search speed: %4lld knods/s \n",
                  nodeTotal / (timeTotal > 0 ? timeTotal : 1));
-    std::fclose(report);
+    const int error = replaceWithAside(report, 0, aside, BENCH_REPORT_NAME);
+    if (error != 0) {
+        std::snprintf(message, sizeof message,
+                      "Quon> error writing file: %s (%s), the earlier report stays",
+                      BENCH_REPORT_NAME, std::strerror(error));
+        printErrorLine(message);
+    }
 }
 
 void readFenCommand(const char* arguments) {

@@ -275,6 +275,8 @@ void setHashMegabytes(int megabytes) {
 // keys the book brings with it.
 void setBookFile(const std::string& name) {
     std::snprintf(bookState.fileName, BOOK_NAME_SIZE, "%s", name.c_str());
+    // The name is taken as given (a path, or a file of the working directory), not looked up.
+    bookLocation[0] = 0;
     std::fflush(stdout);
     int savedOutput = dup(1);
     int nothing = open("/dev/null", O_WRONLY);

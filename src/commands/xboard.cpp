@@ -54,8 +54,7 @@ void formatDate(char* text) {
 
 // Every entry of the dialogue reaches the file at once, so a crash loses nothing of it.
 void flushLog() {
-    if (gameLog != nullptr)
-        std::fflush(gameLog);
+    flushGameLog();
 }
 
 void sendLine(const char* text) {

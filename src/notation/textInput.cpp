@@ -131,6 +131,9 @@ WordNumber readNumberWord(FILE* stream, int& value) {
 }
 
 bool readLine(FILE* stream, char* line, int size, int& length) {
+    // Nothing of a line too long for the buffer may count: its tail could be a command or a
+    // move of its own. After the warning the rest of it is read and dropped.
+    bool overlong = false;
     for (;;) {
         int c = std::getc(stream);
         if (c == EOF)
@@ -139,9 +142,13 @@ bool readLine(FILE* stream, char* line, int size, int& length) {
             line[length] = 0;
             return true;
         }
+        if (overlong)
+            continue;
         if (length > size - 2) {
             printErrorLine("Warning: command buffer full !! ");
             length = 0;
+            overlong = true;
+            continue;
         }
         line[length++] = static_cast<char>(c);
     }

@@ -37,6 +37,6 @@ bool readStreamNumber(FILE* stream, int& value);
 WordNumber readNumberWord(FILE* stream, int& value);
 // Appends the characters of stream to line (size bytes; length characters held so far) up to
 // a line feed, which is dropped, and closes the text with a NUL. A line that would overflow
-// gets a warning line and starts again from empty. False at the end of input: the characters
-// of an unfinished last line are then in line[0..length).
+// gets a warning line and is dropped whole, up to its line feed: it comes back empty. False at
+// the end of input: the characters of an unfinished last line are then in line[0..length).
 bool readLine(FILE* stream, char* line, int size, int& length);

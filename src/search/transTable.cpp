@@ -3,10 +3,12 @@
 #include "search/transTable.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
 
 #include "board/attack.h"
 #include "board/makeMove.h"
@@ -87,6 +89,30 @@ void setHashEntriesFromMegabytes(int megabytes) {
         megabytes > MEMORY_RESERVE ? (megabytes - MEMORY_RESERVE) * HASH_ENTRIES_PER_MB : 1;
 }
 
+long long tableMemoryLimit() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    // A machine that does not tell leaves the limit to a failing allocation.
+    if (pages <= 0 || pageSize <= 0)
+        return LLONG_MAX;
+    return static_cast<long long>(pages) * pageSize / 2;
+}
+
+void limitHashEntries() {
+    const long long limit = tableMemoryLimit();
+    const long long room = limit - static_cast<long long>(pawnEntries) * PAWN_ENTRY_BYTES;
+    const long long fitting = std::clamp<long long>(room / HASH_ENTRY_SIZE, 1, INT_MAX);
+    if (hashEntries <= fitting)
+        return;
+    hashEntries = static_cast<int>(fitting);
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Warning: the hash tables may use at most %lld MB, half of the physical memory: "
+                  "the transposition table gets %d MB",
+                  limit / BYTES_PER_MB, hashTableMegabytes());
+    printErrorLine(text);
+}
+
 bool allocateHashTable() {
     // calloc hands out zeroed pages lazily: a large table costs nothing until it is used.
     std::free(hashTable);
@@ -97,6 +123,7 @@ bool allocateHashTable() {
 }
 
 void allocateHashTableOrSmaller() {
+    limitHashEntries();
     int wanted = hashEntries;
     while (!allocateHashTable()) {
         if (hashEntries <= 1) {

@@ -47,11 +47,20 @@ int hashTableMegabytes();
 // hashEntries from a memory size in MB: (megabytes - MEMORY_RESERVE) * HASH_ENTRIES_PER_MB,
 // at least 1; sizes beyond MAX_MEMORY_MB count as MAX_MEMORY_MB. Allocates nothing.
 void setHashEntriesFromMegabytes(int megabytes);
+// Bytes that the transposition table and the pawn table may take together: half of the
+// machine's physical memory. A table takes its pages only as the search fills it, so an
+// allocation that succeeds proves nothing; a table beyond this would push the machine into
+// swapping or the out-of-memory killer during a long search.
+long long tableMemoryLimit();
+// Cuts hashEntries so that the table and the pawn table in place fit in tableMemoryLimit,
+// with one warning line when it cuts. Every way of sizing the table passes through here.
+void limitHashEntries();
 // Allocates hashEntries cleared entries (releasing any old table); false when it cannot.
 // The statistics counters are set to 0.
 bool allocateHashTable();
-// Allocates hashEntries entries; when that fails, halves the count until an allocation
-// succeeds and says so in one line. Ends the process when not even one entry can be had.
+// Allocates hashEntries entries, first cut to the memory limit (limitHashEntries); when that
+// fails, halves the count until an allocation succeeds and says so in one line. Ends the
+// process when not even one entry can be had.
 void allocateHashTableOrSmaller();
 // Around book creation and pruning: shrinks both tables to their smallest sizes, remembering
 // the sizes in savedHashEntries and savedPawnKilobytes; the restore gives the main table the

@@ -9,6 +9,7 @@
 #include "notation/textInput.h"
 #include "search/state.h"
 #include "search/transTable.h"
+#include "startup/dataFiles.h"
 #include "startup/state.h"
 
 namespace {
@@ -67,8 +68,7 @@ bool composePath(const char* name, char* path) {
 // A last line without a line feed is treated like the others when the file ends, so that a
 // file saved without a final line end loses nothing.
 void readIniFile() {
-    char path[FILE_NAME_SIZE];
-    FILE* file = composePath(iniFileName, path) ? std::fopen(path, "r") : nullptr;
+    FILE* file = openIniFile();
     if (!file) {
         std::printf("Warning: ini file %s not found!\n", iniFileName);
         std::printf("path is %s\n\n", programPath);

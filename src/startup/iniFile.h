@@ -4,7 +4,7 @@
 // Applies one ini line by the key table. Returns the dispatcher's result for a line run as a
 // command (0 stops the reading), 1 otherwise.
 int treatIniLine(const char* line);
-// Reads programPath + iniFileName through commandBuffer; warns when the file is missing.
+// Reads the ini file that openIniFile finds through commandBuffer; warns when no place has it.
 void readIniFile();
 // Composes programPath + name into path (FILE_NAME_SIZE bytes); false when it does not fit.
 bool composePath(const char* name, char* path);

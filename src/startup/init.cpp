@@ -20,8 +20,10 @@
 #include "search/clock.h"
 #include "search/state.h"
 #include "search/transTable.h"
+#include "startup/dataFiles.h"
 #include "startup/iniFile.h"
 #include "startup/state.h"
+#include "startup/usage.h"
 
 namespace {
 
@@ -75,12 +77,14 @@ void prepareProcess(int argc, const char* const* argv) {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::cout << std::fixed;
     readArguments(argc, argv);
-    std::printf("Quon 1.3 RX, Release version\n");
+    std::printf("%s\n", VERSION_TEXT);
     std::fflush(stdout);
 }
 
 void initialiseProgram(const char* argument0) {
     deriveProgramPath(argument0);
+    // The places searched for the ini file and the book also come from argument 0.
+    findSearchDirectories(argument0);
     // The log and the ini file are looked for beside the program, so the path comes first.
     openGameLog();
     startStopwatch();
@@ -95,6 +99,8 @@ void initialiseProgram(const char* argument0) {
     initGeometryTables();
     initPieceSquareTables();
     initHashKeys();
+    // The book's name is final once the ini file is read; it may lie beside the ini file.
+    locateBook();
     // A book that opens replaces the keys just drawn by the ones it was built with.
     bookAvailable = openBook(0);
     // The attack tables need the geometry and rotation maps built above.

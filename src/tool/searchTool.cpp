@@ -46,7 +46,11 @@ int searchCommand(int argc, char** argv) {
     initialiseForTool();
     if (hashMegabytes > 0)
         hashEntries = hashEntriesForMegabytes(hashMegabytes);
-    if (!allocatePawnTable(PAWN_TABLE_START_ENTRIES) || !allocateHashTable()) {
+    // The pawn table comes first: the memory limit counts it.
+    const bool pawnTableReady = allocatePawnTable(PAWN_TABLE_START_ENTRIES);
+    if (pawnTableReady)
+        limitHashEntries();
+    if (!pawnTableReady || !allocateHashTable()) {
         std::printf("Error: not enough memory for the hash tables\n");
         return 1;
     }

@@ -264,6 +264,35 @@ TEST_F(FenFile, BenchmarkOfAFileWithoutPositionsWritesHeaderAndFooterOnly) {
     EXPECT_EQ(lines[10], "average search speed:    0 knods/s ");
 }
 
+TEST_F(FenFile, BenchmarkGivesAnUnreadableEntryARowAndGoesOn) {
+    maxDepth = 2;
+    ScratchDirectory scratch;
+    {
+        std::ofstream("three.fen")
+            << "[White \"First\"]\n[Black \"One\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n"
+            << "[White \"Second\"]\n[Black \"Two\"]\n[FEN \"4k3/8/8/8/8/8/PPPPPPPPP/4K3 w - - 0 "
+               "1\"]\n"
+            << "[White \"Third\"]\n[Black \"Three\"]\n[FEN \"4k3/4p3/8/8/8/8/8/4K3 b - - 0 1\"]\n";
+    }
+    // A run killed before it could finish left its report beside the earlier one.
+    { std::ofstream(std::string(BENCH_REPORT_NAME) + ".new") << "left by a killed run\n"; }
+    testing::internal::CaptureStdout();
+    runBenchmark("three.fen");
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("Quon> illegal position in fen #2 of three.fen\n"), std::string::npos);
+    EXPECT_NE(console.find("Quon> only 3 fens present in three.fen, fen #4 not found\n"),
+              std::string::npos);
+    const std::vector<std::string> lines = reportLines();
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[9].substr(0, 5), "  1. ");
+    // The names stand in their columns, as in the rows of the searched positions.
+    EXPECT_EQ(lines[10], "  2. position cannot be read               Second        Two");
+    EXPECT_EQ(lines[11].substr(0, 5), "  3. ");
+    EXPECT_EQ(lines[11].substr(38), "      Third      Three         e5");
+    EXPECT_EQ(lines[12].substr(0, 6), "total:");
+    EXPECT_NE(access((std::string(BENCH_REPORT_NAME) + ".new").c_str(), F_OK), 0);
+}
+
 TEST_F(FenFile, BenchmarkThatCannotOpenAFileChangesNothing) {
     ScratchDirectory scratch;
     ASSERT_EQ(load(THREE, 2), 1);

@@ -125,7 +125,7 @@ TEST(TextInput, NumberWordsConsumeTheirWord) {
     std::fclose(stream);
 }
 
-TEST(TextInput, LinesEndAtTheLineFeedAndOverflowStartsAgain) {
+TEST(TextInput, LinesEndAtTheLineFeedAndAnOverlongLineIsDroppedWhole) {
     FILE* stream = std::tmpfile();
     ASSERT_NE(stream, nullptr);
     std::fputs("go\nabcdefgh\nlast", stream);
@@ -138,8 +138,8 @@ TEST(TextInput, LinesEndAtTheLineFeedAndOverflowStartsAgain) {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(readLine(stream, line, sizeof line, length));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: command buffer full !! \n");
-    EXPECT_STREQ(line, "fgh");
-    length = 0;
+    EXPECT_STREQ(line, "");
+    EXPECT_EQ(length, 0);
     // An unfinished last line stays in the buffer for the caller.
     EXPECT_FALSE(readLine(stream, line, sizeof line, length));
     EXPECT_EQ(std::string(line, static_cast<size_t>(length)), "last");
