@@ -175,8 +175,6 @@ int searchMultiPv(MoveList& line, int count) {
         orderMoves(0, rootMoves, line.empty() ? Move{0} : line[0]);
         std::vector<char> taken(static_cast<size_t>(rootMoves.size()), 0);
         int passes = count < rootMoves.size() ? count : rootMoves.size();
-        if (passes == 0)
-            return -INFINITE_SCORE;
         std::vector<MoveList> lines;
         std::vector<int> scores;
         for (int pass = 0; pass < passes; ++pass) {
@@ -208,6 +206,8 @@ int searchMultiPv(MoveList& line, int count) {
             lines.insert(lines.begin() + static_cast<long>(place), passLine);
             scores.insert(scores.begin() + static_cast<long>(place), alpha);
         }
+        if (lines.empty())
+            return -INFINITE_SCORE;
         line = lines[0];
         best = scores[0];
         storeHash(best, line[0], depth, EXACT);
