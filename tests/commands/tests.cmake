@@ -1,3 +1,12 @@
+# Saved games read back by Debian's pgn-extract (skips with status 77 where it is missing,
+# outside CI).
+add_test(NAME pgn/savedGamesReadBack
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/commands/checkSavedGames.py
+        $<TARGET_FILE:quon>
+        ${CMAKE_CURRENT_SOURCE_DIR}/transcripts/console/saveFinishedAndSetUpGames.in
+        ${CMAKE_CURRENT_SOURCE_DIR}/transcripts/console/gameTypedInSan.in)
+set_tests_properties(pgn/savedGamesReadBack PROPERTIES LABELS transcript SKIP_RETURN_CODE 77)
+
 # Timed UCI sessions: the engine as a process, lines sent with pauses, answers checked for their
 # content and their timing (label slow: the sanitizer pass leaves them out).
 foreach(case movetimeIsKept isreadyDuringInfiniteLeavesTheSearch lineSplitAcrossWritesDuringSearch
