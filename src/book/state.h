@@ -38,5 +38,7 @@ extern BookState bookState;
 extern char bookLocation[BOOK_PATH_SIZE];
 // Result of the last open for reading (or the writer's open for writing).
 extern bool bookAvailable;
+// Whether the engine plays from its book at all (the interfaces' "OwnBook"); default true.
+extern bool ownBook;
 // Games started so far in the PGN file being read.
 extern int gamesFound;

@@ -26,6 +26,16 @@ char opponentName[NAME_SIZE] = "";
 char hostName[NAME_SIZE] = "";
 int moveNow = 0;
 
+// Written by "level", "time" and "st".
+int xboardTiming = TIME_OWN_SETTING;
+// Written by checkResign, cleared by a new game.
+int resignSent = 0;
+// Written by "analyze" and "exit"; the finished analysis by the dialogue after each search.
+int analyzeMode = 0;
+int analysisFinished = 0;
+uint64_t analysisSignature = 0;
+int analysisPlies = 0;
+
 // UCI input and the state of its "go" (see the header).
 std::string uciInput;
 std::deque<std::string> uciHeldLines;
@@ -37,7 +47,6 @@ int uciStopSeen = 0;
 int uciQuitSeen = 0;
 int uciNewWorkHeld = 0;
 int uciTimeAfterPonderHit = 0;
-int uciOwnBook = 1;
 int uciPonderOption = 0;
 int uciSetupPlies = 0;
 std::string uciLastPosition = "position startpos";

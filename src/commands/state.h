@@ -1,6 +1,7 @@
 // Settings owned by the command dispatcher and the xboard dialogue's clocks, ratings and names.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -49,6 +50,23 @@ extern char hostName[NAME_SIZE];
 // Set by "?" and by waiting input: the running search stops and moves.
 extern int moveNow;
 
+// How the xboard dialogue times the engine's moves: by the engine's own time setting until the
+// interface sends a clock ("level", "time") or a fixed time per move ("st", which a clock
+// sent afterwards does not override; "level" does).
+constexpr int TIME_OWN_SETTING = 0;
+constexpr int TIME_FROM_CLOCK = 1;
+constexpr int TIME_FIXED = 2;
+extern int xboardTiming;
+// 1 once "resign" has been sent in the current game ("new" and "setboard" start another).
+extern int resignSent;
+// 1 between "analyze" and "exit" in the xboard dialogue.
+extern int analyzeMode;
+// 1 when the analysis of the position with analysisSignature after analysisPlies moves ended
+// by itself (a mate found, the depth limit): it is not started again for the same position.
+extern int analysisFinished;
+extern uint64_t analysisSignature;
+extern int analysisPlies;
+
 // The UCI dialogue. Bytes read from standard input and not yet taken as lines; lines that
 // arrived during a search and wait for its end; 1 once standard input has ended; 1 while the
 // rest of an overlong line is being skipped.
@@ -67,8 +85,7 @@ extern int uciQuitSeen;
 extern int uciNewWorkHeld;
 // Milliseconds the search may run on after "ponderhit"; 0: no time limit.
 extern int uciTimeAfterPonderHit;
-// The "OwnBook" and "Ponder" options, 1 for true.
-extern int uciOwnBook;
+// The "Ponder" option, 1 for true ("OwnBook" is the book's ownBook).
 extern int uciPonderOption;
 // Plies the time allotment counts as played before the moves of the current position: the
 // moves before a position set up from a FEN.

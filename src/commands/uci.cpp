@@ -232,7 +232,7 @@ void printIdentification() {
                 MIN_HASH_MB, MAX_HASH_MB);
     std::printf("option name Clear Hash type button\n");
     std::printf("option name Ponder type check default %s\n", uciPonderOption ? "true" : "false");
-    std::printf("option name OwnBook type check default %s\n", uciOwnBook ? "true" : "false");
+    std::printf("option name OwnBook type check default %s\n", ownBook ? "true" : "false");
     std::printf("option name BookFile type string default %s\n", bookState.fileName);
     std::printf("option name Book Threshold type spin default %d min 0 max %d\n",
                 bookState.bookThreshold, MAX_BOOK_PERCENT);
@@ -320,7 +320,9 @@ void setOption(const Words& words) {
     } else if (is("Ponder")) {
         valid = readCheck(value, uciPonderOption);
     } else if (is("OwnBook")) {
-        valid = readCheck(value, uciOwnBook);
+        int flag = ownBook ? 1 : 0;
+        valid = readCheck(value, flag);
+        ownBook = flag != 0;
     } else if (is("BookFile")) {
         valid = !value.empty() && value.size() < BOOK_NAME_SIZE;
         if (valid)
@@ -639,7 +641,7 @@ void go(const Words& words) {
     MoveList line;
     MoveList legal;
     generateLegalMoves(legal);
-    bool bookAllowed = uciOwnBook && bookAvailable && !uciHoldBestMove && limits.depth == 0 &&
+    bool bookAllowed = ownBook && bookAvailable && !uciHoldBestMove && limits.depth == 0 &&
                        limits.nodes == 0 && limits.mate == 0 && rootFilter.empty() &&
                        multiPv == 1 && searchTime > BOOK_MIN_TIME && searchTime != INT_MAX;
     if (legal.empty()) {
@@ -717,7 +719,6 @@ void handleUciLine(const std::string& line) {
 
 void uciCommand(const char*) {
     uciMode = 1;
-    stopTestMask = UCI_STOP_TEST_INTERVAL - 1;
     // The console's prompt has no line end: the identification must start a line of its own.
     std::printf("\n");
     printIdentification();

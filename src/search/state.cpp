@@ -33,12 +33,21 @@ int reversibleCount = 0;
 long long searchStart = 0;
 char ponderMove[SAN_TEXT_SIZE] = "???";
 int xboardThinking = 0;
-// Interface settings of the running dialogue (see the header).
+// Chosen by searchPosition from the time of the search.
+unsigned stopTestMask = STOP_TEST_INTERVAL - 1;
+// Set at start-up; the interfaces may change it.
 int moveOverhead = 30;
+// Written by analysisSearch and the root loop.
+int analyzing = 0;
+int rootMoveNumber = 0;
+// Filled by the analysis's input test, emptied by readInputCharacter.
+char heldInput[HELD_INPUT_SIZE];
+int heldLength = 0;
+int heldNext = 0;
+// Interface settings of the running dialogue (see the header).
 int multiPv = 1;
 MoveList rootFilter;
 unsigned searchNodeLimit = 0;
-unsigned stopTestMask = STOP_TEST_INTERVAL - 1;
 void (*lineInputTest)() = nullptr;
 
 // Storage reused node after node; lists keep their capacity when cleared.

@@ -55,15 +55,27 @@ extern long long searchStart;
 extern char ponderMove[SAN_TEXT_SIZE];
 // 1: thinking lines in the xboard form whatever the dialogue (the fixed-depth tool search).
 extern int xboardThinking;
-// Milliseconds kept back from every time allotment computed from a clock (interface lag).
+// The periodic stop test runs when the node count before a node has none of these bits set
+// (the search's interval less one, chosen by searchPosition from its time).
+extern unsigned stopTestMask;
+// Milliseconds kept back from every allotment from the clock for the delays of the interface
+// and the pipes (default 30).
 extern int moveOverhead;
+// 1 while the analysis search runs: no time limit, and a waiting "." line is answered by the
+// periodic input test instead of ending the search.
+extern int analyzing;
+// Index in rootMoves of the root move being searched (the status line of the analysis).
+extern int rootMoveNumber;
+// Characters of a waiting line that the periodic input test took from standard input to look
+// at; the input loop reads heldInput[heldNext..heldLength) before standard input.
+constexpr int HELD_INPUT_SIZE = 256;
+extern char heldInput[HELD_INPUT_SIZE];
+extern int heldLength;
+extern int heldNext;
 // Number of best root moves searched to full depth and reported (1: the plain search).
 extern int multiPv;
 // Root moves the search may play; empty: every legal move.
 extern MoveList rootFilter;
-// Nodes between two stop tests less one: STOP_TEST_INTERVAL - 1, or UCI_STOP_TEST_INTERVAL - 1
-// in the UCI dialogue (both powers of two).
-extern unsigned stopTestMask;
 // The search stops once nodeCount reaches this many nodes; 0: no limit.
 extern unsigned searchNodeLimit;
 // A line-based dialogue's own test of waiting input, called by the periodic stop test in place
