@@ -6,6 +6,9 @@
 int hashEntries = 8120000;
 // The table itself, allocated by allocateHashTable.
 HashEntry* hashTable = nullptr;
+// Size and origin of the table's memory block, written by allocateHashTable.
+size_t hashTableBytes = 0;
+bool hashTableMapped = false;
 // Statistics counters written by probeHash and storeHash.
 int hashHits = 0;
 int hashMisses = 0;
