@@ -8,6 +8,7 @@
 
 #include "board/setup.h"
 #include "book/bookMenu.h"
+#include "book/bookRuns.h"
 #include "book/state.h"
 #include "commands/console.h"
 #include "eval/pawnHash.h"
@@ -87,7 +88,7 @@ bool saveTmpData(std::vector<PositionMove>& collection) {
     }
     std::printf("done\n");
     std::fflush(stdout);
-    return true;
+    return spillFullRun(collection);
 }
 
 bool readTmpFile(std::vector<BookPosition>& positions) {
@@ -161,6 +162,7 @@ void restoreHashTables() {
 bool createBook(FILE* pgn, int depth, int type) {
     const long long start = wallClockMilliseconds();
     releaseHashTables();
+    discardRuns();
     std::vector<PositionMove> collection;
     bool ok = readPgn(pgn, false, collection, depth, type);
     // A read error looks like the end of the file to the reader; the games up to it must not
@@ -172,14 +174,27 @@ bool createBook(FILE* pgn, int depth, int type) {
     std::vector<PositionMove>().swap(collection);
     std::fclose(pgn);
     newGame();
-    std::vector<BookPosition> positions;
-    ok = ok && readTmpFile(positions);
-    if (ok) {
-        std::printf("writing new book file ... ");
-        std::fflush(stdout);
-        writeBook(positions);
-        std::vector<BookPosition>().swap(positions);
-        std::printf("done\n");
+    if (bookRunCount > 0) {
+        // Too many pairs for memory: the runs are merged and streamed into the book.
+        long long positions = 0, moves = 0;
+        ok = ok && mergeRuns(positions, moves);
+        discardRuns();
+        if (ok) {
+            std::printf("writing new book file ... ");
+            std::fflush(stdout);
+            writeMergedBook(positions, moves);
+            std::printf("done\n");
+        }
+    } else {
+        std::vector<BookPosition> positions;
+        ok = ok && readTmpFile(positions);
+        if (ok) {
+            std::printf("writing new book file ... ");
+            std::fflush(stdout);
+            writeBook(positions);
+            std::vector<BookPosition>().swap(positions);
+            std::printf("done\n");
+        }
     }
     restoreHashTables();
     if (!ok)

@@ -31,6 +31,13 @@ bool openBook(int mode);
 // beside the book and renames it over the book once complete; closes it. bookAvailable holds
 // the result of the open for writing. False when nothing was put in place.
 bool writeBook(const std::vector<BookPosition>& positions);
+// The two ends of writeBook for a writer that streams the sections itself: begin checks the
+// size of a book of count positions and moves moves, opens the file beside the book, prints
+// the section lines and writes the header (false, with the book left in place, when any of
+// that fails); the caller then writes the positions, addresses and moves to bookState.file;
+// finish closes it and puts it in place when ok.
+bool beginBookWrite(long long count, long long moves);
+bool finishBookWrite(bool ok);
 
 // Little-endian fields
 bool readLe32(FILE* file, uint32_t& value);

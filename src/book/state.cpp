@@ -7,6 +7,10 @@ BookState bookState = {nullptr, "book.bk", 5, 50, 0, 0, 0, 0, 0, 0, 0, 0};
 bool bookAvailable = false;
 // Games the PGN reader has started in its current file.
 int gamesFound = 0;
+// Pairs held in memory before they go to a run; tests lower it to force many runs.
+long long bookRunRecords = BOOK_RUN_RECORDS;
+// Runs on disk of the creation under way, written by spillFullRun.
+int bookRunCount = 0;
 // Sizes the hash tables had before releaseHashTables shrank them.
 int savedHashEntries = 0;
 int savedPawnKilobytes = 0;

@@ -1,0 +1,24 @@
+// Book creation in bounded memory: collections too large for memory go to disk as sorted
+// runs, which are merged into counted pairs and streamed into the book section by section.
+#pragma once
+
+#include <vector>
+
+#include "book/pgnReader.h"
+
+// Runs
+// After a checkpoint has written collection to the work file: when collection holds
+// bookRunRecords pairs or more, the work file becomes the next run and collection is
+// emptied. False, after one error line, when the run cannot be kept.
+bool spillFullRun(std::vector<PositionMove>& collection);
+// Removes every run of the current creation.
+void discardRuns();
+
+// Merging and writing
+// Merges the runs and the work file into counted pairs in the merge file (printing the lines
+// of reading the work file back), leaves the work file empty and removes the runs; sets the
+// number of positions and of distinct moves. False, after one error line, on a file error.
+bool mergeRuns(long long& positions, long long& moves);
+// Writes the book from the merge file, each position's moves in the order of sortByFrequency,
+// byte for byte the book that writeBook makes of the same pairs; removes the merge file.
+bool writeMergedBook(long long positions, long long moves);
