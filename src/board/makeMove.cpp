@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "board/setup.h"
-#include "eval/evaluate.h"
+#include "eval/state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Sorted runs of the creation's pairs on disk, their merge, and the book written from it.
 #include "book/bookRuns.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <queue>
 #include <string>
 
-#include "book/bookCreate.h"
 #include "book/bookFile.h"
 #include "book/state.h"
 
@@ -210,12 +210,13 @@ bool mergeRuns(long long& positions, long long& moves) {
     return true;
 }
 
-bool writeMergedBook(long long positions, long long moves) {
+bool writeMergedBook(long long positions, long long moves, MoveOrder orderMoves) {
     if (!beginBookWrite(positions, moves)) {
         std::remove(MERGED_FILE_NAME);
         return false;
     }
     FILE* book = bookState.file;
+    errno = 0;
     std::setvbuf(book, nullptr, _IOFBF, STREAM_BUFFER_BYTES);
     unsigned char bytes[BOOK_MOVE_SIZE];
     bool ok = eachPosition([&](uint64_t signature, std::vector<BookMove>&) {
@@ -231,7 +232,7 @@ bool writeMergedBook(long long positions, long long moves) {
     putLe32(bytes, address);
     ok = ok && std::fwrite(bytes, 1, 4, book) == 4;
     ok = ok && eachPosition([&](uint64_t, std::vector<BookMove>& list) {
-             sortByFrequency(list);
+             orderMoves(list);
              bool written = true;
              for (const BookMove& entry : list) {
                  putLe32(bytes, entry.move.low24());
@@ -241,6 +242,7 @@ bool writeMergedBook(long long positions, long long moves) {
              }
              return written;
          });
+    const int error = ok ? 0 : errno != 0 ? errno : EIO;
     std::remove(MERGED_FILE_NAME);
-    return finishBookWrite(ok);
+    return finishBookWrite(error);
 }

@@ -4,7 +4,11 @@
 
 #include <vector>
 
+#include "book/bookFile.h"
 #include "book/pgnReader.h"
+
+// Puts one position's moves, given in ascending move order, into their order in the book.
+using MoveOrder = void (*)(std::vector<BookMove>& moves);
 
 // Runs
 // After a checkpoint has written collection to the work file: when collection holds
@@ -19,6 +23,7 @@ void discardRuns();
 // of reading the work file back), leaves the work file empty and removes the runs; sets the
 // number of positions and of distinct moves. False, after one error line, on a file error.
 bool mergeRuns(long long& positions, long long& moves);
-// Writes the book from the merge file, each position's moves in the order of sortByFrequency,
-// byte for byte the book that writeBook makes of the same pairs; removes the merge file.
-bool writeMergedBook(long long positions, long long moves);
+// Writes the book from the merge file, each position's moves put in order by orderMoves, byte
+// for byte the book that writeBook makes of the same pairs in that order; removes the merge
+// file.
+bool writeMergedBook(long long positions, long long moves, MoveOrder orderMoves);

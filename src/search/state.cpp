@@ -1,3 +1,4 @@
+// Definitions of the search's globals (declared and described in search/state.h).
 #include "search/state.h"
 
 #include "search/transTable.h"
@@ -10,6 +11,9 @@ HashEntry* hashTable = nullptr;
 size_t hashTableBytes = 0;
 bool hashTableMapped = false;
 // Statistics counters written by probeHash and storeHash.
+// Sizes the hash tables had before releaseHashTables shrank them.
+int savedHashEntries = 0;
+int savedPawnKilobytes = 0;
 int hashHits = 0;
 int hashMisses = 0;
 int hashCollisions = 0;

@@ -25,6 +25,10 @@ extern HashEntry* hashTable;
 // anonymous mapping (true) or came from the C allocator (false).
 extern size_t hashTableBytes;
 extern bool hashTableMapped;
+// Entry count of the main table and size in KB of the pawn table, remembered by
+// releaseHashTables for restoreHashTables.
+extern int savedHashEntries;
+extern int savedPawnKilobytes;
 // Probes that found the current position, probes that did not, stores that replaced another
 // position, and every other store that wrote its slot. printHashStatistics resets the first three.
 extern int hashHits;
