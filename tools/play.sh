@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quon and starts it at the console beside its book.
-# QUON_PGO=1 makes it the profile-guided build: about 5% faster searches for a second build
+# QUON_PGO=1 makes it the profile-guided build: about 10% faster searches for a second build
 # and a training run (a minute or two more on first build), so it is not the default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
