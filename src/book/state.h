@@ -6,6 +6,7 @@
 
 constexpr int BOOK_NAME_SIZE = 80;   // 79 characters and the NUL
 constexpr int BOOK_PATH_SIZE = 1024; // a book found outside the working directory
+constexpr const char* DEFAULT_BOOK_NAME = "book.bk";
 
 // The file format's fixed numbers: magic, version, header size, and the move record size.
 constexpr int BOOK_MAGIC = 10101;
@@ -43,6 +44,8 @@ extern BookState bookState;
 extern char bookLocation[BOOK_PATH_SIZE];
 // Result of the last open for reading (or the writer's open for writing).
 extern bool bookAvailable;
+// Whether the engine plays from its book at all (the interfaces' "OwnBook"); default true.
+extern bool ownBook;
 // Games started so far in the PGN file being read.
 extern int gamesFound;
 // Largest number of collected pairs that book creation holds in memory: a collection that

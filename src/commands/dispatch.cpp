@@ -10,6 +10,7 @@
 #include "commands/console.h"
 #include "commands/diagnostics.h"
 #include "commands/fenFile.h"
+#include "commands/pgnExport.h"
 #include "commands/setupMode.h"
 #include "commands/state.h"
 #include "commands/xboard.h"
@@ -45,9 +46,10 @@ bool takesDialogue(Dialogue dialogue) {
 // line that begins with those letters.
 const CommandRow COMMAND_TABLE[] = {
     {"?", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardMoveNow},
+    {".", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardStatus},
     {"accepted", nullptr, PREFIX_MATCH, XBOARD_ONLY, ignoreCommand},
     {"help", nullptr, EXACT_MATCH, CONSOLE_ONLY, helpCommand},
-    {"analyze", nullptr, EXACT_MATCH, BOTH_DIALOGUES, ignoreCommand},
+    {"analyze", nullptr, EXACT_MATCH, BOTH_DIALOGUES, analyzeCommand},
     {"attacks", nullptr, EXACT_MATCH, CONSOLE_ONLY, attacksCommand},
     {"bench", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, benchCommand},
     {"bk", nullptr, EXACT_MATCH, BOTH_DIALOGUES, ignoreCommand},
@@ -62,7 +64,8 @@ const CommandRow COMMAND_TABLE[] = {
     {"draw", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardDraw},
     {"d", nullptr, EXACT_MATCH, BOTH_DIALOGUES, displayCommand},
     {"easy", nullptr, EXACT_MATCH, BOTH_DIALOGUES, easyCommand},
-    {"exit", "quit", EXACT_MATCH, BOTH_DIALOGUES, exitCommand},
+    {"exit", nullptr, EXACT_MATCH, BOTH_DIALOGUES, exitCommand},
+    {"quit", nullptr, EXACT_MATCH, BOTH_DIALOGUES, quitCommand},
     {"force", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardForce},
     {"game", nullptr, EXACT_MATCH, BOTH_DIALOGUES, gameCommand},
     {"go", nullptr, EXACT_MATCH, BOTH_DIALOGUES, goCommand},
@@ -75,9 +78,11 @@ const CommandRow COMMAND_TABLE[] = {
     {"move", nullptr, PREFIX_MATCH, CONSOLE_ONLY, moveCommand},
     {"ics", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardIcs},
     {"level", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardLevel},
+    {"memory", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardMemory},
     {"name", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardName},
     {"new", nullptr, EXACT_MATCH, BOTH_DIALOGUES, newCommand},
     {"nopost", nullptr, EXACT_MATCH, BOTH_DIALOGUES, noPostCommand},
+    {"option", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardOption},
     {"otim", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardOtim},
     {"pause", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
     {"ping", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardPing},
@@ -93,6 +98,7 @@ const CommandRow COMMAND_TABLE[] = {
     {"resignthreshold", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, resignThresholdCommand},
     {"result", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardResult},
     {"resume", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
+    {"save", nullptr, PREFIX_MATCH, CONSOLE_ONLY, saveCommand},
     {"sd", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardSd},
     {"r", nullptr, EXACT_MATCH, CONSOLE_ONLY, rotateCommand},
     {"setboard", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, setboardCommand},
@@ -101,6 +107,7 @@ const CommandRow COMMAND_TABLE[] = {
     {"st", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardSt},
     {"time", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, timeCommand},
     {"undo", nullptr, EXACT_MATCH, BOTH_DIALOGUES, undoCommand},
+    {"usermove", nullptr, PREFIX_MATCH, XBOARD_ONLY, userMoveCommand},
     {"variant", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
     {"white", nullptr, EXACT_MATCH, BOTH_DIALOGUES, whiteCommand},
     {"xboard", nullptr, EXACT_MATCH, CONSOLE_ONLY, xboardCommand},
@@ -147,6 +154,8 @@ int executeCommand(const char* line) {
             row->handler(arguments);
     }
     commandLength = 0;
+    // The analysis goes on between the interface's lines.
+    continueAnalysis();
     return 1;
 }
 
@@ -167,4 +176,7 @@ void resetSettings() {
     engineRating = opponentRating = 0;
     opponentName[0] = hostName[0] = '\0';
     moveNow = 0;
+    xboardTiming = TIME_OWN_SETTING;
+    resignSent = 0;
+    analyzeMode = analysisFinished = 0;
 }

@@ -1,6 +1,7 @@
 // Definitions of the search's globals (declared and described in search/state.h).
 #include "search/state.h"
 
+#include "search/clock.h"
 #include "search/transTable.h"
 
 // Entry count of the main table, set at start-up and by "hashsize".
@@ -35,6 +36,17 @@ int reversibleCount = 0;
 long long searchStart = 0;
 char ponderMove[SAN_TEXT_SIZE] = "???";
 int xboardThinking = 0;
+// Chosen by searchPosition from the time of the search.
+unsigned stopTestMask = STOP_TEST_INTERVAL - 1;
+// Set at start-up; the interfaces may change it.
+int moveOverhead = 30;
+// Written by analysisSearch and the root loop.
+int analyzing = 0;
+int rootMoveNumber = 0;
+// Filled by the analysis's input test, emptied by readInputCharacter.
+char heldInput[HELD_INPUT_SIZE];
+int heldLength = 0;
+int heldNext = 0;
 
 // Storage reused node after node; lists keep their capacity when cleared.
 MoveList plyMoves[MAX_PLY];

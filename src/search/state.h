@@ -60,6 +60,23 @@ extern long long searchStart;
 extern char ponderMove[SAN_TEXT_SIZE];
 // 1: thinking lines in the xboard form whatever the dialogue (the fixed-depth tool search).
 extern int xboardThinking;
+// The periodic stop test runs when the node count before a node has none of these bits set
+// (the search's interval less one, chosen by searchPosition from its time).
+extern unsigned stopTestMask;
+// Milliseconds kept back from every allotment from the clock for the delays of the interface
+// and the pipes (default 30).
+extern int moveOverhead;
+// 1 while the analysis search runs: no time limit, and a waiting "." line is answered by the
+// periodic input test instead of ending the search.
+extern int analyzing;
+// Index in rootMoves of the root move being searched (the status line of the analysis).
+extern int rootMoveNumber;
+// Characters of a waiting line that the periodic input test took from standard input to look
+// at; the input loop reads heldInput[heldNext..heldLength) before standard input.
+constexpr int HELD_INPUT_SIZE = 256;
+extern char heldInput[HELD_INPUT_SIZE];
+extern int heldLength;
+extern int heldNext;
 
 // Each node's generated moves and the line it hands to its children, indexed by ply.
 extern MoveList plyMoves[MAX_PLY];
