@@ -8,6 +8,9 @@
 int hashEntries = 8120000;
 // The table itself, allocated by allocateHashTable.
 HashEntry* hashTable = nullptr;
+// Size and origin of the table's memory block, written by allocateHashTable.
+size_t hashTableBytes = 0;
+bool hashTableMapped = false;
 // Statistics counters written by probeHash and storeHash.
 // Sizes the hash tables had before releaseHashTables shrank them.
 int savedHashEntries = 0;

@@ -2,6 +2,7 @@
 // flags and counters of a running search, and the per-ply storage the nodes reuse.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,10 @@ constexpr int MAX_PLY = 256;
 extern int hashEntries;
 // The main transposition table: hashEntries entries, nullptr before the first allocation.
 extern HashEntry* hashTable;
+// Bytes of the memory block under hashTable (0 when none), and whether that block is an
+// anonymous mapping (true) or came from the C allocator (false).
+extern size_t hashTableBytes;
+extern bool hashTableMapped;
 // Entry count of the main table and size in KB of the pawn table, remembered by
 // releaseHashTables for restoreHashTables.
 extern int savedHashEntries;
