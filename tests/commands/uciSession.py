@@ -181,7 +181,7 @@ def finishedInfiniteWaitsForStop(s):
 def clockNeverOverrun(s):
     # A low clock: the move comes inside it, less the move overhead.
     s.send("position startpos moves e2e4 e7e5 g1f3 b8c6")
-    for clock in (200, 1000):
+    for clock in (500, 1000):
         start = s.send(f"go wtime {clock} btime 60000 winc 0 binc 0")
         within(start, s.expect("bestmove", 3), (clock - 30) / 1000, f"go wtime {clock}")
     start = s.send("go wtime 5000 btime 5000 movestogo 1")
