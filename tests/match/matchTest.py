@@ -61,8 +61,8 @@ GAMES = [
 
 # Games with quon speaking UCI against stockfish at its lowest skill level, also in UCI:
 # (quon's colour, time control, start FEN or None, opening moves, quon ponders).
-UCI_INCREMENT = (0, 4.0, 0.05, None)
-UCI_MOVES_TO_GO = (20, 5.0, 0.0, None)
+UCI_INCREMENT = (0, 4.0, 0.05, None, 0, 300)
+UCI_MOVES_TO_GO = (20, 5.0, 0.0, None, 0, 300)
 UCI_GAMES = [
     ("white", UCI_INCREMENT, None, OPENING, False),
     ("black", UCI_INCREMENT, None, OPENING, False),
