@@ -313,6 +313,7 @@ void clearGameHistory() {
     if (signatureHistory.size() < HISTORY_RESERVE) {
         signatureHistory.resize(HISTORY_RESERVE);
         reversibleHistory.resize(HISTORY_RESERVE);
+        undoHistory.resize(HISTORY_RESERVE);
     }
 }
 

@@ -12,3 +12,7 @@ bool bookAvailable = false;
 bool ownBook = true;
 // Games the PGN reader has started in its current file.
 int gamesFound = 0;
+// Pairs held in memory before they go to a run; tests lower it to force many runs.
+long long bookRunRecords = BOOK_RUN_RECORDS;
+// Runs on disk of the creation under way, written by spillFullRun.
+int bookRunCount = 0;

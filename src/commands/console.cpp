@@ -69,6 +69,7 @@ const char* const HELP_TEXT[] = {
     "white               : WHITE to move",
     "xboard              : switch to xboard mode",
     "save filename       : append the game to filename in PGN",
+    "uci                 : switch to the UCI dialogue",
 };
 
 constexpr int MIN_DEPTH = 1;

@@ -48,6 +48,8 @@ const char* const BOOK_SELECTIVITY_OPTION = "Book Selectivity";
 const char* const RESIGN_THRESHOLD_OPTION = "Resign Threshold";
 const char* const CLEAR_HASH_OPTION = "Clear Hash";
 const char* const SEARCH_PROFILE_OPTION = "Search Profile";
+const char* const MULTI_PV_OPTION = "MultiPV";
+constexpr int MAX_MULTI_PV = 16;
 // The book's threshold and selectivity are percentages.
 constexpr int MIN_BOOK_PERCENT = 0;
 constexpr int MAX_BOOK_PERCENT = 100;
@@ -244,6 +246,7 @@ void xboardProtover(const char*) {
     std::printf("feature option=\"%s -spin %d %d %d\"\n", RESIGN_THRESHOLD_OPTION, resignThreshold,
                 LOWEST_RESIGN_THRESHOLD, HIGHEST_RESIGN_THRESHOLD);
     std::printf("feature option=\"%s -button\"\n", CLEAR_HASH_OPTION);
+    std::printf("feature option=\"%s -spin %d 1 %d\"\n", MULTI_PV_OPTION, multiPv, MAX_MULTI_PV);
     bool strong = searchProfile == STRONG_PROFILE;
     std::printf("feature option=\"%s -combo %s%s /// %s%s\"\n", SEARCH_PROFILE_OPTION,
                 strong ? "" : "*", searchProfileName(DEFAULT_PROFILE), strong ? "*" : "",
@@ -356,6 +359,8 @@ void xboardOption(const char* arguments) {
         valid = number >= 0;
         if (valid)
             setSearchProfile(number);
+    } else if (std::strcmp(name, MULTI_PV_OPTION) == 0) {
+        valid = readSpin(value, 1, MAX_MULTI_PV, multiPv);
     } else {
         known = false;
     }

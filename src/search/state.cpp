@@ -8,6 +8,9 @@
 int hashEntries = 8120000;
 // The table itself, allocated by allocateHashTable.
 HashEntry* hashTable = nullptr;
+// Size and origin of the table's memory block, written by allocateHashTable.
+size_t hashTableBytes = 0;
+bool hashTableMapped = false;
 // Statistics counters written by probeHash and storeHash.
 // Sizes the hash tables had before releaseHashTables shrank them.
 int savedHashEntries = 0;
@@ -44,6 +47,11 @@ int rootMoveNumber = 0;
 char heldInput[HELD_INPUT_SIZE];
 int heldLength = 0;
 int heldNext = 0;
+// Interface settings of the running dialogue (see the header).
+int multiPv = 1;
+MoveList rootFilter;
+unsigned searchNodeLimit = 0;
+void (*lineInputTest)() = nullptr;
 
 // The profile chosen and its switches, written by setSearchProfile.
 int searchProfile = DEFAULT_PROFILE;

@@ -2,6 +2,7 @@
 // flags and counters of a running search, and the per-ply storage the nodes reuse.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,10 @@ constexpr int MAX_PLY = 256;
 extern int hashEntries;
 // The main transposition table: hashEntries entries, nullptr before the first allocation.
 extern HashEntry* hashTable;
+// Bytes of the memory block under hashTable (0 when none), and whether that block is an
+// anonymous mapping (true) or came from the C allocator (false).
+extern size_t hashTableBytes;
+extern bool hashTableMapped;
 // Entry count of the main table and size in KB of the pawn table, remembered by
 // releaseHashTables for restoreHashTables.
 extern int savedHashEntries;
@@ -72,6 +77,16 @@ constexpr int HELD_INPUT_SIZE = 256;
 extern char heldInput[HELD_INPUT_SIZE];
 extern int heldLength;
 extern int heldNext;
+// Number of best root moves searched to full depth and reported (1: the plain search).
+extern int multiPv;
+// Root moves the search may play; empty: every legal move.
+extern MoveList rootFilter;
+// The search stops once nodeCount reaches this many nodes; 0: no limit.
+extern unsigned searchNodeLimit;
+// A line-based dialogue's own test of waiting input, called by the periodic stop test in place
+// of the character peek; it answers what it can at once and sets moveNow to end the search.
+// nullptr: the character peek.
+extern void (*lineInputTest)();
 
 // Search profiles: the default search, and the stronger one that adds the techniques of
 // SearchSwitches to it.

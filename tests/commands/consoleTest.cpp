@@ -195,11 +195,13 @@ TEST_F(Console, HelpTextKeepsItsColumns) {
         else
             EXPECT_EQ(colon, 20u) << line;
     }
-    EXPECT_EQ(lines, 39);
+    EXPECT_EQ(lines, 40);
     EXPECT_NE(text.find("cc                  : play computer-to-computer \n"), std::string::npos);
     EXPECT_NE(text.find("xboard              : switch to xboard mode\n"
                         "save filename       : append the game to filename in PGN\n"),
               std::string::npos);
+    // The UCI line comes last, after the lines of the console and xboard dialogues.
+    EXPECT_EQ(text.substr(text.size() - 49), "uci                 : switch to the UCI dialogue\n");
 }
 
 TEST_F(Console, BookWithoutABookOffersCreation) {

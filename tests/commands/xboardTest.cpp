@@ -226,6 +226,9 @@ TEST_F(Xboard, OptionsSetTheirSettingsWithinTheirRanges) {
         {"option Search Profile=Default", &searchProfile, DEFAULT_PROFILE, ""},
         {"option Search Profiles=Strong", &searchProfile, DEFAULT_PROFILE,
          "Error (unknown option): option Search Profiles\n"},
+        {"option MultiPV=3", &multiPv, 3, ""},
+        {"option MultiPV=40", &multiPv, 16, ""},
+        {"option MultiPV=0", &multiPv, 1, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.line), c.shown) << c.line;
@@ -242,6 +245,7 @@ TEST_F(Xboard, OptionsSetTheirSettingsWithinTheirRanges) {
     EXPECT_FALSE(probeHash(entry));
     bookState.bookThreshold = 5;
     bookState.bookSelectivity = 50;
+    multiPv = 1;
 }
 
 // "memory N" sizes the table by the ini key's rule.

@@ -7,10 +7,18 @@ add_test(NAME match/games
 set_tests_properties(match/games PROPERTIES LABELS match TIMEOUT 900 SKIP_RETURN_CODE 77
     RUN_SERIAL TRUE)
 
-# The stronger search profile in the games against phalanx and sjeng at an increment: no
-# illegal move, no time loss under its own soft and hard limits.
+# Quon speaking UCI against stockfish at skill level 0, pondering in two of the games, with the
+# same referee.
+add_test(NAME match/uciGames
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/match/matchTest.py --uci
+        $<TARGET_FILE:quon>)
+set_tests_properties(match/uciGames PROPERTIES LABELS match TIMEOUT 600 SKIP_RETURN_CODE 77
+    RUN_SERIAL TRUE)
+
+# The stronger search profile in the games against phalanx and sjeng at an increment and at a
+# bullet control: no illegal move, no time loss under its own soft and hard limits.
 add_test(NAME match/strongProfileGames
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/match/matchTest.py
-        $<TARGET_FILE:quon> "--option=Search Profile=Strong" 3 4 5)
+        $<TARGET_FILE:quon> "--option=Search Profile=Strong" 3 4 5 8)
 set_tests_properties(match/strongProfileGames PROPERTIES LABELS match TIMEOUT 900
     SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
