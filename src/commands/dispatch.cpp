@@ -12,7 +12,9 @@
 #include "commands/fenFile.h"
 #include "commands/setupMode.h"
 #include "commands/state.h"
+#include "commands/strengthSetting.h"
 #include "commands/xboard.h"
+#include "search/strength.h"
 #include "startup/state.h"
 
 namespace {
@@ -66,6 +68,7 @@ const CommandRow COMMAND_TABLE[] = {
     {"draw", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardDraw},
     {"d", nullptr, EXACT_MATCH, BOTH_DIALOGUES, displayCommand},
     {"easy", nullptr, EXACT_MATCH, BOTH_DIALOGUES, easyCommand},
+    {"elo", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, eloCommand},
     {"exit", "quit", EXACT_MATCH, BOTH_DIALOGUES, exitCommand},
     {"force", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardForce},
     {"game", nullptr, EXACT_MATCH, BOTH_DIALOGUES, gameCommand},
@@ -82,6 +85,7 @@ const CommandRow COMMAND_TABLE[] = {
     {"name", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardName},
     {"new", nullptr, EXACT_MATCH, BOTH_DIALOGUES, newCommand},
     {"nopost", nullptr, EXACT_MATCH, BOTH_DIALOGUES, noPostCommand},
+    {"option", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardOption},
     {"otim", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardOtim},
     {"pause", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
     {"ping", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardPing},
@@ -209,4 +213,7 @@ void resetSettings() {
     engineRating = opponentRating = 0;
     opponentName[0] = hostName[0] = '\0';
     moveNow = 0;
+    strengthElo = FULL_STRENGTH;
+    strengthLimited = 0;
+    setStrength(0);
 }

@@ -1,5 +1,7 @@
 #include "commands/state.h"
 
+#include "search/strength.h"
+
 int xboardMode = 0;
 int computerSide = 0;
 int postMode = 1;
@@ -21,4 +23,6 @@ int engineRating = 0;
 int opponentRating = 0;
 char opponentName[NAME_SIZE] = "";
 char hostName[NAME_SIZE] = "";
+int strengthElo = FULL_STRENGTH;
+int strengthLimited = 0;
 int moveNow = 0;

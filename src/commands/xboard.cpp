@@ -15,6 +15,7 @@
 #include "board/state.h"
 #include "commands/dispatch.h"
 #include "commands/state.h"
+#include "commands/strengthSetting.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
@@ -150,6 +151,27 @@ void xboardName(const char* arguments) {
     std::fflush(stdout);
 }
 
+// "option NAME=VALUE" sets an option feature; names are compared whole, and an option the
+// engine does not offer, or a value that is no number, changes nothing.
+void xboardOption(const char* arguments) {
+    while (*arguments == ' ')
+        ++arguments;
+    const char* equals = std::strchr(arguments, '=');
+    if (equals == nullptr)
+        return;
+    size_t length = static_cast<size_t>(equals - arguments);
+    auto named = [&](const char* name) {
+        return std::strlen(name) == length && std::strncmp(arguments, name, length) == 0;
+    };
+    int value;
+    if (!readInteger(equals + 1, value))
+        return;
+    if (named(LIMIT_STRENGTH_OPTION))
+        setLimitStrength(value != 0);
+    else if (named(ELO_OPTION))
+        setStrengthElo(value);
+}
+
 void xboardOtim(const char* arguments) {
     int centiseconds;
     if (readInteger(arguments, centiseconds))
@@ -168,6 +190,7 @@ void xboardPlayother(const char*) {
 }
 
 void xboardProtover(const char*) {
+    printStrengthFeatures();
     std::printf("feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1 "
                 "analyze=0 ics=1 variants=\"normal\" "
                 "myname=\"%s\" done=1\n",

@@ -17,6 +17,7 @@ void xboardForce(const char* arguments);     // "force"
 void xboardIcs(const char* arguments);       // "ics"
 void xboardLevel(const char* arguments);     // "level"
 void xboardName(const char* arguments);      // "name"
+void xboardOption(const char* arguments);    // "option": NAME=VALUE of an option feature
 void xboardOtim(const char* arguments);      // "otim"
 void xboardPing(const char* arguments);      // "ping"
 void xboardPlayother(const char* arguments); // "playother"

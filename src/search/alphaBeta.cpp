@@ -36,6 +36,8 @@ void countNode() {
     nodeCount = static_cast<int>(before + 1u);
     if (before % STOP_TEST_INTERVAL == 0)
         testSearchStop();
+    if (searchNodeLimit != 0 && nodeCount >= searchNodeLimit)
+        moveNow = 1;
 }
 
 bool isDrawByRule() {

@@ -16,5 +16,6 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
 // true when the position occurs a third time or 101 reversible plies were played in a row.
 bool isDrawByRule();
 
-// Counts a node and makes the periodic stop test every 32768 nodes.
+// Counts a node, makes the periodic stop test every 32768 nodes and stops the search at
+// searchNodeLimit.
 void countNode();

@@ -21,6 +21,7 @@
 #include "search/alphaBeta.h"
 #include "search/moveOrder.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/transTable.h"
 
 namespace {
@@ -102,6 +103,8 @@ bool inputReady() {
     return select(1, &descriptors, nullptr, nullptr, &noWait) > 0;
 }
 
+int searchFromRoot(MoveList& line);
+
 } // namespace
 
 int allotMoveTime() {
@@ -150,7 +153,21 @@ int searchPosition(MoveList& line, int bookAllowed) {
         if (!line.empty())
             return 0;
     }
+    if (strengthLevel == 0)
+        return searchFromRoot(line);
+    // The level spends its share of the time; the setting itself is kept for the next move.
+    int fullTime = searchTime;
+    searchTime = static_cast<int>(static_cast<long long>(searchTime) * strengthTimePercent / 100);
+    int score = searchFromRoot(line);
+    searchTime = fullTime;
+    searchNodeLimit = 0;
+    return score;
+}
 
+namespace {
+
+// The search after the book: iterative deepening from the root.
+int searchFromRoot(MoveList& line) {
     if (!pondering && postMode == 1 && xboardMode == 0 && !xboardThinking) {
         std::printf("ply score knodes   t  knps best line\n");
         std::fflush(stdout);
@@ -166,6 +183,8 @@ int searchPosition(MoveList& line, int bookAllowed) {
         startDepth = line.size();
         reportLine(line, startDepth, tableScore);
     }
+    // At a level the node budget stops the search only once it has a move to play.
+    searchNodeLimit = strengthLevel != 0 && !line.empty() ? strengthNodeBudget : 0;
 
     generateRootMoves();
     if (rootMoves.size() == 1) {
@@ -173,6 +192,8 @@ int searchPosition(MoveList& line, int bookAllowed) {
         line.push(rootMoves[0]);
         return 0;
     }
+    if (strengthLevel != 0)
+        drawRootMargins(rootMoves);
 
     iterationDepth = startDepth;
     if (iterationDepth > maxDepth)
@@ -190,19 +211,25 @@ int searchPosition(MoveList& line, int bookAllowed) {
         orderMoves(0, rootMoves, line.empty() ? Move{0} : line[0]);
         for (int i = 0; i < rootMoves.size(); ++i) {
             makeMove(rootMoves, i);
+            // A level's margin raises the move's score: the move is searched with the window
+            // lowered by as much, so that close moves can overtake the best one.
+            int margin = rootMargin(rootMoves[i]);
+            int low = alpha - margin;
+            int high = beta - margin;
             int score;
             childLine.clear();
             if (followPv) {
-                score = -alphaBeta(side ^ 1, 1, depth - 4, -beta, -alpha, childLine);
+                score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
             } else {
-                score = -alphaBeta(side ^ 1, 1, depth - 4, -alpha - 1, -alpha, childLine);
-                if (alpha < score && score < beta) {
+                score = -alphaBeta(side ^ 1, 1, depth - 4, -low - 1, -low, childLine);
+                if (low < score && score < high) {
                     childLine.clear();
-                    score = -alphaBeta(side ^ 1, 1, depth - 4, -beta, -alpha, childLine);
+                    score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
                 }
             }
             if (isDrawByRule())
                 score = DRAW_SCORE;
+            score += margin;
             unmakeMove(rootMoves, i);
             if (moveNow) {
                 // Stopped before any line was found (input already waiting at the first node,
@@ -241,11 +268,20 @@ int searchPosition(MoveList& line, int bookAllowed) {
         }
         if (alpha > MATE_BOUND || alpha < -MATE_BOUND)
             return alpha;
+        if (strengthLevel != 0) {
+            // The next iteration would cost several times as much: past half the budget it
+            // is not begun, so that the level's depth does not hang on where the cut falls.
+            if (nodeCount >= strengthNodeBudget / 2)
+                return alpha;
+            searchNodeLimit = strengthNodeBudget;
+        }
         ++iterationDepth;
         if (iterationDepth > maxDepth)
             return alpha;
     }
 }
+
+} // namespace
 
 void ponderSearch(MoveList& line) {
     MoveList expected;

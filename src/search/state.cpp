@@ -29,6 +29,15 @@ long long searchStart = 0;
 char ponderMove[SAN_TEXT_SIZE] = "???";
 int xboardThinking = 0;
 
+// Playing strength (see the header); off until a level is set.
+int strengthLevel = 0;
+int strengthNodeBudget = 0;
+int strengthMargin = 0;
+int strengthTimePercent = 100;
+uint64_t strengthRandomState = 0;
+int rootMargins[64][64];
+int searchNodeLimit = 0;
+
 // Storage reused node after node; lists keep their capacity when cleared.
 MoveList plyMoves[MAX_PLY];
 MoveList plyLines[MAX_PLY];

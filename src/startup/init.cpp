@@ -15,10 +15,12 @@
 #include "commands/console.h"
 #include "commands/dispatch.h"
 #include "commands/state.h"
+#include "commands/strengthSetting.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
 #include "search/iterate.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/transTable.h"
 #include "startup/iniFile.h"
 #include "startup/state.h"
@@ -90,6 +92,8 @@ void initialiseProgram(const char* argument0) {
     // The log and the ini file are looked for beside the program, so the path comes first.
     openGameLog();
     startStopwatch();
+    // Before the ini file, whose "elo" line may set a seed of its own.
+    seedStrengthRandom(static_cast<uint64_t>(wallClockMilliseconds()));
     // Defaults before the ini file, which overrides them.
     setDefaults();
     // Ini lines run as commands only change settings; an unknown word among them meets the
@@ -133,6 +137,7 @@ void finishStartup() {
     std::printf("Hash table size = %lld MB\n",
                 static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / BYTES_PER_MB);
     std::printf("Time controls: depth = %d, time = %d\n", maxDepth, searchTime / 1000);
+    printStrengthStartupLine();
     std::printf("\"help\" displays a list of commands\n");
     std::fflush(stdout);
 }

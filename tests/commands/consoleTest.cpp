@@ -208,9 +208,10 @@ TEST_F(Console, HelpTextKeepsItsColumns) {
         else
             EXPECT_EQ(colon, 20u) << line;
     }
-    EXPECT_EQ(lines, 37);
+    EXPECT_EQ(lines, 38);
     EXPECT_NE(text.find("cc                  : play computer-to-computer \n"), std::string::npos);
     EXPECT_NE(text.find("xboard              : switch to xboard mode\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.rfind("\n", text.size() - 2) + 1, 5), "elo n");
 }
 
 TEST_F(Console, BookMenuNeedsAnOpenBook) {

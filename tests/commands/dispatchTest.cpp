@@ -56,13 +56,19 @@ const RowCase ROW_CASES[] = {
     {"setup", 0, "setup", ""},
     {"setupx", 0, nullptr, "setupx"},
     {"accepted ping", 1, "accepted", " ping"},
+    {"elo 1500", 0, "elo", " 1500"},
+    {"elo 1500", 1, "elo", " 1500"},
+    {"easy", 0, "easy", ""},
+    {"option UCI_Elo=1500", 1, "option", " UCI_Elo=1500"},
+    {"option UCI_Elo=1500", 0, nullptr, "option UCI_Elo=1500"},
+    {"otim 100", 1, "otim", " 100"},
     {"e2e4", 1, nullptr, "e2e4"},
 };
 
 } // namespace
 
 TEST(Dispatch, TableEndsWithTheRowThatTakesEveryLine) {
-    EXPECT_EQ(COMMAND_ROWS, 61);
+    EXPECT_EQ(COMMAND_ROWS, 63);
     EXPECT_EQ(COMMAND_TABLE[COMMAND_ROWS - 1].kind, ANY_LINE);
     for (int k = 0; k + 1 < COMMAND_ROWS; ++k)
         EXPECT_NE(COMMAND_TABLE[k].kind, ANY_LINE) << k;

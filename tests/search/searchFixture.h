@@ -18,6 +18,7 @@
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/transTable.h"
 #include "startup/init.h"
 
@@ -47,6 +48,7 @@ class SearchFixture : public ::testing::Test {
         lastScore = 0;
         resignThreshold = -99999;
         xboardThinking = 0;
+        setStrength(0);
     }
 
     // A fresh game from a FEN record (empty history).

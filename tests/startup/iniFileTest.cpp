@@ -9,6 +9,7 @@
 #include "book/state.h"
 #include "commands/state.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "startup/init.h"
 #include "startup/state.h"
 
@@ -27,6 +28,9 @@ class IniFile : public testing::Test {
         resignThreshold = -99999;
         programPath[0] = 0;
         memorySize = 0;
+        strengthElo = FULL_STRENGTH;
+        strengthLimited = 0;
+        setStrength(0);
     }
 
     // Writes content as the ini file in a fresh directory and reads it from there.
@@ -78,6 +82,13 @@ TEST_F(IniFile, KeysArePrefixesTestedInOrder) {
         {"easy ", &ponderMode, 1},
         {"resignthreshold -700", &resignThreshold, -700},
         {"# time 3", &searchTime, 15000},
+        {"elo 1500", &strengthLevel, 1500},
+        {"elo1200", &strengthLevel, 1200},
+        {"elo 1500 7", &strengthLevel, 1500},
+        {"elo 300", &strengthLevel, MIN_STRENGTH},
+        {"elo 2400", &strengthLevel, 0},
+        {"elo", &strengthLevel, 0},
+        {"Elo 1500", &strengthLevel, 0},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -1,0 +1,65 @@
+#include "search/strength.h"
+
+#include <cmath>
+
+#include "search/state.h"
+
+namespace {
+
+// The weakest level searches about this many nodes a move; every STRENGTH_DOUBLING points
+// above it double the budget.
+constexpr double MIN_NODE_BUDGET = 48.0;
+constexpr double STRENGTH_DOUBLING = 110.0;
+// Root moves at the weakest level may gain up to this many centipawns, less than a minor
+// piece, so that no level gives away a piece on purpose; the margin shrinks with the
+// square of the distance to full strength.
+constexpr double MAX_ROOT_MARGIN = 200.0;
+// Share of the allotted time, in percent, at the weakest level; it grows to all of it.
+constexpr double MIN_TIME_PERCENT = 25.0;
+
+} // namespace
+
+void setStrength(int rating) {
+    if (rating == 0 || rating >= FULL_STRENGTH) {
+        strengthLevel = 0;
+        strengthNodeBudget = 0;
+        strengthMargin = 0;
+        strengthTimePercent = 100;
+        return;
+    }
+    if (rating < MIN_STRENGTH)
+        rating = MIN_STRENGTH;
+    strengthLevel = rating;
+    double above = rating - MIN_STRENGTH;
+    double share = above / (FULL_STRENGTH - MIN_STRENGTH);
+    strengthNodeBudget =
+        static_cast<int>(MIN_NODE_BUDGET * std::pow(2.0, above / STRENGTH_DOUBLING));
+    double weakness = 1.0 - share;
+    strengthMargin = static_cast<int>(MAX_ROOT_MARGIN * weakness * weakness + 0.5);
+    strengthTimePercent = static_cast<int>(MIN_TIME_PERCENT + (100.0 - MIN_TIME_PERCENT) * share);
+}
+
+void seedStrengthRandom(uint64_t seed) {
+    strengthRandomState = seed;
+}
+
+// SplitMix64: one add and a few mixing steps per value, and every seed gives a full-period
+// stream, so small seeds typed by hand are as good as clock readings.
+uint64_t nextStrengthRandom() {
+    strengthRandomState += 0x9E3779B97F4A7C15ULL;
+    uint64_t z = strengthRandomState;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+void drawRootMargins(const MoveList& moves) {
+    uint64_t range = static_cast<uint64_t>(strengthMargin) + 1;
+    for (int i = 0; i < moves.size(); ++i)
+        rootMargins[moves[i].from()][moves[i].to()] =
+            static_cast<int>(nextStrengthRandom() % range);
+}
+
+int rootMargin(Move move) {
+    return strengthLevel ? rootMargins[move.from()][move.to()] : 0;
+}

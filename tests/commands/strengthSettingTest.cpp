@@ -1,0 +1,129 @@
+#include "commands/strengthSetting.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+#include "commands/dispatch.h"
+#include "commands/state.h"
+#include "search/state.h"
+#include "search/strength.h"
+
+namespace {
+
+class StrengthSetting : public testing::Test {
+  protected:
+    void SetUp() override { resetSettings(); }
+    void TearDown() override { resetSettings(); }
+
+    static std::string run(const char* line) {
+        testing::internal::CaptureStdout();
+        executeCommand(line);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+struct LevelCase {
+    const char* line;
+    int level; // strengthLevel afterwards, from the full strength
+};
+
+} // namespace
+
+TEST_F(StrengthSetting, EloCommandSetsTheLevelLimitedToTheScale) {
+    const LevelCase cases[] = {
+        {"elo 1500", 1500},       {"elo 800", 800},   {"elo 799", MIN_STRENGTH},
+        {"elo -5", MIN_STRENGTH}, {"elo 2399", 2399}, {"elo 2400", 0},
+        {"elo 99999999999", 0},   {"elo", 0},         {"elo x", 0},
+        {"elo 1500 42", 1500},    {"elo1700", 1700},
+    };
+    for (const LevelCase& c : cases) {
+        resetSettings();
+        EXPECT_EQ(run(c.line), "") << c.line;
+        EXPECT_EQ(strengthLevel, c.level) << c.line;
+    }
+    run("elo 1500");
+    run("elo");
+    EXPECT_EQ(strengthLevel, 1500);
+    run("elo 3000");
+    EXPECT_EQ(strengthLevel, 0);
+    EXPECT_EQ(strengthNodeBudget, 0);
+    EXPECT_EQ(strengthMargin, 0);
+    EXPECT_EQ(strengthTimePercent, 100);
+}
+
+TEST_F(StrengthSetting, WeakerLevelsSearchLessAndChooseMoreFreely) {
+    int budget = 0;
+    int margin = 1 << 20;
+    int percent = 0;
+    for (int rating = 2300; rating >= MIN_STRENGTH; rating -= 250) {
+        setStrength(rating);
+        if (budget != 0) {
+            EXPECT_LT(strengthNodeBudget, budget) << rating;
+            EXPECT_GT(strengthMargin, margin) << rating;
+            EXPECT_LT(strengthTimePercent, percent) << rating;
+        }
+        // Less than a minor piece even at the weakest level.
+        EXPECT_LT(strengthMargin, 300) << rating;
+        EXPECT_GT(strengthNodeBudget, 0) << rating;
+        budget = strengthNodeBudget;
+        margin = strengthMargin;
+        percent = strengthTimePercent;
+    }
+}
+
+TEST_F(StrengthSetting, SeedRestartsTheLevelsOwnStream) {
+    run("elo 1500 42");
+    uint64_t first = nextStrengthRandom();
+    uint64_t second = nextStrengthRandom();
+    EXPECT_NE(first, second);
+    run("elo 1200 42");
+    EXPECT_EQ(nextStrengthRandom(), first);
+    run("elo 1200 43");
+    EXPECT_NE(nextStrengthRandom(), first);
+}
+
+TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
+    xboardMode = 1;
+    EXPECT_EQ(run("option UCI_Elo=1500"), "");
+    EXPECT_EQ(strengthLevel, 0) << "the rating counts only while the limit is on";
+    run("option UCI_LimitStrength=1");
+    EXPECT_EQ(strengthLevel, 1500);
+    run("option UCI_Elo=100");
+    EXPECT_EQ(strengthLevel, MIN_STRENGTH);
+    run("option UCI_Elo=1900");
+    EXPECT_EQ(strengthLevel, 1900);
+    const char* ignored[] = {"option UCI_Elo",       "option UCI_Elo=",    "option UCI_Elo=x",
+                             "option UCI_Elox=1000", "option UCI_El=1000", "option Hash=1000"};
+    for (const char* line : ignored) {
+        EXPECT_EQ(run(line), "") << line;
+        EXPECT_EQ(strengthLevel, 1900) << line;
+    }
+    run("option UCI_LimitStrength=0");
+    EXPECT_EQ(strengthLevel, 0);
+    run("option UCI_Elo=2600");
+    run("option UCI_LimitStrength=1");
+    EXPECT_EQ(strengthLevel, 0) << "the top of the scale is the full strength";
+}
+
+TEST_F(StrengthSetting, FeaturesShowTheValuesInEffect) {
+    xboardMode = 1;
+    std::string off = run("protover 2");
+    EXPECT_EQ(off.substr(0, off.find("feature ping")),
+              "feature option=\"UCI_LimitStrength -check 0\"\n"
+              "feature option=\"UCI_Elo -spin 2400 800 2400\"\n");
+    run("elo 1300");
+    std::string on = run("protover 2");
+    EXPECT_EQ(on.substr(0, on.find("feature ping")),
+              "feature option=\"UCI_LimitStrength -check 1\"\n"
+              "feature option=\"UCI_Elo -spin 1300 800 2400\"\n");
+}
+
+TEST_F(StrengthSetting, StartupLineNamesTheLevelOnlyWhenSet) {
+    testing::internal::CaptureStdout();
+    printStrengthStartupLine();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    run("elo 1650");
+    testing::internal::CaptureStdout();
+    printStrengthStartupLine();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Playing strength = 1650 Elo\n");
+}
