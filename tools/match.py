@@ -26,6 +26,8 @@ Options:
   --sprt ELO0,ELO1   stop a pairing once the sequential test accepts one hypothesis
                      (alpha = beta = 0.05)
   --max-plies N      a game still running after N plies is adjudicated a draw (default 400)
+  --time-margin MS   a move this many milliseconds past the flag is still in time (default 0;
+                     it covers the latency of a loaded machine, for every engine alike)
 
 Referee: Debian's stockfish, spoken to in UCI, is only asked for the legal moves of each
 position ("position ... moves ..." then "go perft 1") and for its FEN and check state ("d").
@@ -227,7 +229,9 @@ class EngineSpec:
                     + self.options
         elif name == "stockfish":
             self.protocol, self.argv = "uci", [findProgram("stockfish")]
-            self.options = [["Threads", "1"], ["Hash", "16"]] + self.options
+            # The overhead covers this script's own latency between the engines.
+            self.options = [["Threads", "1"], ["Hash", "16"], ["Move Overhead", "100"]] \
+                + self.options
             if self.elo is not None:
                 self.options += [["UCI_LimitStrength", "true"], ["UCI_Elo", str(self.elo)]]
         elif name in XBOARD_ENGINES:
@@ -238,7 +242,8 @@ class EngineSpec:
         else:
             raise SystemExit(f"unknown engine '{name}'")
         if self.argv[0] is None or not os.path.exists(self.argv[0]):
-            raise SystemExit(f"engine '{name}' is not installed")
+            print(f"engine '{name}' is not installed")
+            raise SystemExit(77)
         if self.protocol == "xboard" and self.elo is not None and name != "quon":
             raise SystemExit(f"'{name}' takes no @ELO")
 
@@ -374,7 +379,7 @@ def isDeadDraw(fen):
     return heavy == 0 and minors <= 1
 
 
-def playGame(specs, control, opening, refereePath, maxPlies):
+def playGame(specs, control, opening, refereePath, maxPlies, timeMargin):
     """Plays one game; specs maps colour to EngineSpec. Returns the game's record."""
     record = {"white": specs["white"].label, "black": specs["black"].label, "tc": control.text,
               "opening": opening, "result": None, "reason": None, "fault": None, "plies": 0}
@@ -401,7 +406,9 @@ def playGame(specs, control, opening, refereePath, maxPlies):
                 except Gone as gone:
                     raise Fault("crash", colour, f"{specs[colour].label} {gone}")
             clocks = {"white": control.base, "black": control.base}
-            made = {"white": 0, "black": 0}
+            # Time controls count the moves of the whole game, the opening's included, as the
+            # engines do.
+            made = {"white": (len(moves) + 1) // 2, "black": len(moves) // 2}
             lastMove = None
             while True:
                 side = "white" if fen.split()[1] == "w" else "black"
@@ -432,7 +439,7 @@ def playGame(specs, control, opening, refereePath, maxPlies):
                         return record
                     raise Fault("illegal", side, f"{name} claimed '{answer[2]}' at {fen}")
                 clocks[side] -= elapsed
-                if clocks[side] < 0:
+                if clocks[side] < -timeMargin / 1000:
                     raise Fault("time", side,
                                 f"{name} moved {answer} {-clocks[side]:.3f} s after its flag")
                 if answer not in legal:
@@ -525,8 +532,13 @@ def describe(label, games, first):
     wins, draws, losses, points, n, elo, margin, faults = summarise(games, first)
     if n == 0:
         return f"{label}: no games"
-    text = (f"{label}: +{wins} ={draws} -{losses}, {points:g}/{n} = {100 * points / n:.1f}%, "
-            f"Elo {elo:+.0f} +/- {margin:.0f}")
+    text = f"{label}: +{wins} ={draws} -{losses}, {points:g}/{n} = {100 * points / n:.1f}%, "
+    if points in (0, n):
+        # A clean sweep has no finite estimate: the bound is that of half a point more or less.
+        bound = eloFromScore((points + 0.5) / (n + 1) if points == 0 else (points - 0.5) / n)
+        text += f"Elo {'<' if points == 0 else '>'} {bound:+.0f}"
+    else:
+        text += f"Elo {elo:+.0f} +/- {margin:.0f}"
     counts = []
     for kind in ("illegal", "time", "crash", "stall"):
         total = sum(faults[kind].values())
@@ -558,6 +570,7 @@ def main():
     parser.add_argument("--results")
     parser.add_argument("--sprt")
     parser.add_argument("--max-plies", type=int, default=400)
+    parser.add_argument("--time-margin", type=float, default=0)
     options = parser.parse_args()
     if len(options.engines) < 2:
         parser.error("name at least two engines")
@@ -597,7 +610,8 @@ def main():
         colours = {"white": first, "black": opponent} if index % 2 == 0 else \
             {"white": opponent, "black": first}
         opening = OPENINGS[(index // 2) % len(OPENINGS)]
-        record = playGame(colours, control, opening, refereePath, options.max_plies)
+        record = playGame(colours, control, opening, refereePath, options.max_plies,
+                          options.time_margin)
         record["index"] = index
         with lock:
             byPairing[pair].append(record)

@@ -64,7 +64,7 @@ const char* const HELP_TEXT[] = {
     "undo                : take back last move",
     "white               : WHITE to move",
     "xboard              : switch to xboard mode",
-    "elo n [seed]        : playing strength 800..2400 (2400: full), seed of its choices",
+    "elo n [seed]        : playing strength 800..2000 (2000: full), seed of its choices",
 };
 
 constexpr int MIN_DEPTH = 1;

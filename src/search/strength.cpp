@@ -6,14 +6,16 @@
 
 namespace {
 
-// The weakest level searches about this many nodes a move; every STRENGTH_DOUBLING points
-// above it double the budget.
+// The weakest level searches about MIN_NODE_BUDGET nodes a move and the level just below the
+// full strength about FULL_NODE_BUDGET (what the full search spends at a few tenths of a
+// second); between them the budget grows geometrically with the rating.
 constexpr double MIN_NODE_BUDGET = 48.0;
-constexpr double STRENGTH_DOUBLING = 110.0;
-// Root moves at the weakest level may gain up to this many centipawns, less than a minor
-// piece, so that no level gives away a piece on purpose; the margin shrinks with the
-// square of the distance to full strength.
-constexpr double MAX_ROOT_MARGIN = 200.0;
+constexpr double FULL_NODE_BUDGET = 150000.0;
+// Root moves at the weakest level may gain up to MAX_ROOT_MARGIN centipawns, so that the
+// lowest levels do drop material now and then; the margin shrinks with the square of the
+// distance to full strength, so that from the middle of the scale on it stays well below a
+// minor piece and no piece is given away on purpose.
+constexpr double MAX_ROOT_MARGIN = 500.0;
 // Share of the allotted time, in percent, at the weakest level; it grows to all of it.
 constexpr double MIN_TIME_PERCENT = 25.0;
 
@@ -33,7 +35,7 @@ void setStrength(int rating) {
     double above = rating - MIN_STRENGTH;
     double share = above / (FULL_STRENGTH - MIN_STRENGTH);
     strengthNodeBudget =
-        static_cast<int>(MIN_NODE_BUDGET * std::pow(2.0, above / STRENGTH_DOUBLING));
+        static_cast<int>(MIN_NODE_BUDGET * std::pow(FULL_NODE_BUDGET / MIN_NODE_BUDGET, share));
     double weakness = 1.0 - share;
     strengthMargin = static_cast<int>(MAX_ROOT_MARGIN * weakness * weakness + 0.5);
     strengthTimePercent = static_cast<int>(MIN_TIME_PERCENT + (100.0 - MIN_TIME_PERCENT) * share);

@@ -32,7 +32,7 @@ struct LevelCase {
 TEST_F(StrengthSetting, EloCommandSetsTheLevelLimitedToTheScale) {
     const LevelCase cases[] = {
         {"elo 1500", 1500},       {"elo 800", 800},   {"elo 799", MIN_STRENGTH},
-        {"elo -5", MIN_STRENGTH}, {"elo 2399", 2399}, {"elo 2400", 0},
+        {"elo -5", MIN_STRENGTH}, {"elo 1999", 1999}, {"elo 2000", 0},
         {"elo 99999999999", 0},   {"elo", 0},         {"elo x", 0},
         {"elo 1500 42", 1500},    {"elo1700", 1700},
     };
@@ -55,15 +55,17 @@ TEST_F(StrengthSetting, WeakerLevelsSearchLessAndChooseMoreFreely) {
     int budget = 0;
     int margin = 1 << 20;
     int percent = 0;
-    for (int rating = 2300; rating >= MIN_STRENGTH; rating -= 250) {
+    for (int rating = 1950; rating >= MIN_STRENGTH; rating -= 250) {
         setStrength(rating);
         if (budget != 0) {
             EXPECT_LT(strengthNodeBudget, budget) << rating;
             EXPECT_GT(strengthMargin, margin) << rating;
             EXPECT_LT(strengthTimePercent, percent) << rating;
         }
-        // Less than a minor piece even at the weakest level.
-        EXPECT_LT(strengthMargin, 300) << rating;
+        // From the middle of the scale on, well below a minor piece.
+        if (rating >= 1300) {
+            EXPECT_LT(strengthMargin, 200) << rating;
+        }
         EXPECT_GT(strengthNodeBudget, 0) << rating;
         budget = strengthNodeBudget;
         margin = strengthMargin;
@@ -110,12 +112,12 @@ TEST_F(StrengthSetting, FeaturesShowTheValuesInEffect) {
     std::string off = run("protover 2");
     EXPECT_EQ(off.substr(0, off.find("feature ping")),
               "feature option=\"UCI_LimitStrength -check 0\"\n"
-              "feature option=\"UCI_Elo -spin 2400 800 2400\"\n");
+              "feature option=\"UCI_Elo -spin 2000 800 2000\"\n");
     run("elo 1300");
     std::string on = run("protover 2");
     EXPECT_EQ(on.substr(0, on.find("feature ping")),
               "feature option=\"UCI_LimitStrength -check 1\"\n"
-              "feature option=\"UCI_Elo -spin 1300 800 2400\"\n");
+              "feature option=\"UCI_Elo -spin 1300 800 2000\"\n");
 }
 
 TEST_F(StrengthSetting, StartupLineNamesTheLevelOnlyWhenSet) {
