@@ -509,9 +509,10 @@ def summarise(games, first):
         return wins, draws, losses, 0.0, 0, 0.0, 0.0, faults
     score = (wins + 0.5 * draws) / n
     variance = (wins * (1 - score) ** 2 + draws * (0.5 - score) ** 2 + losses * score ** 2) / n
-    spread = 1.96 * math.sqrt(variance / n)
-    low, high = eloFromScore(score - spread), eloFromScore(score + spread)
-    return wins, draws, losses, wins + 0.5 * draws, n, eloFromScore(score), (high - low) / 2, faults
+    # The 95% interval of the score carried to the Elo scale by the slope at the score.
+    slope = 400 / math.log(10) / max(score * (1 - score), 1e-6)
+    margin = 1.96 * math.sqrt(variance / n) * slope
+    return wins, draws, losses, wins + 0.5 * draws, n, eloFromScore(score), margin, faults
 
 
 def sprtLlr(games, first, elo0, elo1):
