@@ -6,18 +6,23 @@
 
 namespace {
 
-// The weakest level searches about MIN_NODE_BUDGET nodes a move and the level just below the
-// full strength about FULL_NODE_BUDGET (what the full search spends at a few tenths of a
-// second); between them the budget grows geometrically with the rating.
+// The bottom of the parameters' range searches about MIN_NODE_BUDGET nodes a move and its top
+// about FULL_NODE_BUDGET (what the full search spends in a few tenths of a second); between
+// them the budget grows geometrically with the rating.
 constexpr double MIN_NODE_BUDGET = 48.0;
 constexpr double FULL_NODE_BUDGET = 150000.0;
-// Root moves at the weakest level may gain up to MAX_ROOT_MARGIN centipawns, so that the
-// lowest levels do drop material now and then; the margin shrinks with the square of the
-// distance to full strength, so that from the middle of the scale on it stays well below a
-// minor piece and no piece is given away on purpose.
+// Root moves at the bottom of the range may gain up to MAX_ROOT_MARGIN centipawns; the margin
+// shrinks with the square of the distance to the top, so that the lowest levels drop a pawn or
+// two now and then while from the middle of the scale on it stays well below a minor piece and
+// no piece is given away on purpose.
 constexpr double MAX_ROOT_MARGIN = 500.0;
-// Share of the allotted time, in percent, at the weakest level; it grows to all of it.
+// Share of the allotted time, in percent, at the bottom of the parameters' range; it grows
+// to all of it.
 constexpr double MIN_TIME_PERCENT = 25.0;
+// Where on the parameters' range (0 the bottom, 1 the full search) the weakest level stands.
+// Matches against rated references put the bottom of the range far below the scale's lowest
+// rating, and the part from here up in line with the scale.
+constexpr double WEAKEST_SHARE = 0.25;
 
 } // namespace
 
@@ -33,7 +38,7 @@ void setStrength(int rating) {
         rating = MIN_STRENGTH;
     strengthLevel = rating;
     double above = rating - MIN_STRENGTH;
-    double share = above / (FULL_STRENGTH - MIN_STRENGTH);
+    double share = WEAKEST_SHARE + (1.0 - WEAKEST_SHARE) * above / (FULL_STRENGTH - MIN_STRENGTH);
     strengthNodeBudget =
         static_cast<int>(MIN_NODE_BUDGET * std::pow(FULL_NODE_BUDGET / MIN_NODE_BUDGET, share));
     double weakness = 1.0 - share;
