@@ -1,38 +1,66 @@
 #!/usr/bin/env python3
-"""Feed a transcript's input to the engine and compare its output with the golden file.
+"""Run the engine on a golden transcript and compare its output with the golden files.
 
 Usage: runTranscript.py QUON_BINARY path/to/X.in
+       runTranscript.py QUON_BINARY path/to/X.dialogue
 
-Beside X.in:
+Every golden file lives under tests/transcripts/. Two kinds of input drive the engine:
+  X.in        fed to standard input whole. A search then stops at once, because the next line
+              is already waiting.
+  X.dialogue  held line by line: each line is sent only after the engine has shown its console
+              prompt ("wt> " or "bl> ") for it, so searches run to their depth and later
+              commands ("hint", a second "go") see what they left behind. After the last line
+              standard input is closed.
+Beside the input:
   X.out    the expected standard output (byte for byte, after masking)
   X.args   optional: extra command-line arguments, one per line
   X.files/ optional: files copied into the scratch working directory first (ini, fen, pgn files)
   X.log    optional: the expected content of games.pgn after the run (after masking)
-The engine runs in a fresh scratch directory, so games.pgn and bench.txt never leak between tests.
+The engine runs in a fresh scratch directory, so games.pgn and bench.txt never leak between tests,
+with QUON_LOCAL_ONLY=1, so it finds its files there alone.
 Set QUON_UPDATE_GOLDEN=1 to rewrite the golden files from the actual output instead of comparing.
 """
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
+DATE = (re.compile(rb"\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                   rb"[ \d]\d \d\d:\d\d:\d\d \d{4}\b"), b"<date>")
 # Output that depends on the clock or the machine, replaced before comparing.
-MASKS = [
-    # Thinking-line and report times and speeds.
-    (re.compile(rb"\b\d+ ms\b"), b"<ms> ms"),
-    (re.compile(rb"\b\d+(\.\d+)? knods/s\b"), b"<rate> knods/s"),
-    # The C library's date text (game log and bench report).
-    (re.compile(rb"\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                rb"[ \d]\d \d\d:\d\d:\d\d \d{4}\b"), b"<date>"),
-]
+MASKS = {
+    ".in": [
+        # Thinking-line and report times and speeds.
+        (re.compile(rb"\b\d+ ms\b"), b"<ms> ms"),
+        (re.compile(rb"\b\d+(\.\d+)? knods/s\b"), b"<rate> knods/s"),
+        # The C library's date text (game log and bench report).
+        DATE,
+    ],
+    ".dialogue": [
+        # Console thinking line: depth, score, knodes, seconds, knps, line. Depth, score and node
+        # count are fixed for a fixed-depth search; the clock columns are not. Without the
+        # header the first line follows the prompt.
+        (re.compile(rb"^((?:wt> |bl> )? ?\d+ +-?\d+\.\d\d +\d+) +\d+\.\d +\d+ ", re.M),
+         rb"\1 <t> <knps> "),
+        DATE,
+    ],
+}
+# The engine looks for its ini file and book in the scratch directory alone, never beside the
+# binary (build/ holds both) nor in an installed data directory.
+LOCAL_ONLY = dict(os.environ, QUON_LOCAL_ONLY="1")
 # Lines carrying this marker in the golden file match any actual line.
 ANY_LINE = b"<any line>"
+PROMPTS = (b"wt> ", b"bl> ")
+TIMEOUT = 300
+PROMPT_TIMEOUT = 120
 
 
-def mask(data):
-    for pattern, replacement in MASKS:
+def mask(data, kind):
+    for pattern, replacement in MASKS[kind]:
         data = pattern.sub(replacement, data)
     return data
 
@@ -46,7 +74,6 @@ def matches(expected, actual):
 
 
 def compare(label, goldenPath, actual, update):
-    actual = mask(actual)
     if update:
         with open(goldenPath, "wb") as f:
             f.write(actual)
@@ -67,9 +94,68 @@ def compare(label, goldenPath, actual, update):
     return False
 
 
+def runWhole(command, inputPath, scratch):
+    """Feeds the whole input file; returns (status, stdout, stderr), or None on a hang."""
+    with open(inputPath, "rb") as stdin:
+        try:
+            run = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, cwd=scratch, timeout=TIMEOUT,
+                                 env=LOCAL_ONLY)
+        except subprocess.TimeoutExpired:
+            return None
+    return run.returncode, run.stdout, run.stderr
+
+
+def readUntilPrompt(process, output, start):
+    """Reads standard output until what came after start ends with a prompt; False at the end
+    of output."""
+    deadline = time.time() + PROMPT_TIMEOUT
+    while len(output) <= start or not output.endswith(PROMPTS):
+        remaining = deadline - time.time()
+        if remaining <= 0:
+            raise TimeoutError("no prompt")
+        ready, _, _ = select.select([process.stdout], [], [], remaining)
+        if not ready:
+            continue
+        chunk = os.read(process.stdout.fileno(), 65536)
+        if not chunk:
+            return False
+        output.extend(chunk)
+    return True
+
+
+def runHeld(command, inputPath, scratch):
+    """Sends one line after each prompt; returns (status, stdout, stderr), or None on a hang."""
+    with open(inputPath, "rb") as f:
+        lines = [line.rstrip(b"\n") for line in f]
+    process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, cwd=scratch, env=LOCAL_ONLY)
+    output = bytearray()
+    try:
+        answered = readUntilPrompt(process, output, 0)
+        for line in lines:
+            if not answered:
+                break
+            process.stdin.write(line + b"\n")
+            process.stdin.flush()
+            answered = readUntilPrompt(process, output, len(output))
+        process.stdin.close()
+        process.stdin = None
+        rest, errors = process.communicate(timeout=PROMPT_TIMEOUT)
+    except (TimeoutError, subprocess.TimeoutExpired):
+        process.kill()
+        process.communicate()
+        return None
+    output.extend(rest)
+    return process.returncode, bytes(output), errors
+
+
 def main():
     quon, inputPath = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    base = inputPath[:-3]
+    base, kind = os.path.splitext(inputPath)
+    if kind not in MASKS:
+        print(f"unknown transcript kind {kind}")
+        return 1
     update = os.environ.get("QUON_UPDATE_GOLDEN") == "1"
     args = []
     if os.path.exists(base + ".args"):
@@ -78,27 +164,25 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         if os.path.isdir(base + ".files"):
             shutil.copytree(base + ".files", scratch, dirs_exist_ok=True)
-        with open(inputPath, "rb") as stdin:
-            try:
-                run = subprocess.run([quon] + args, stdin=stdin, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, cwd=scratch, timeout=300)
-            except subprocess.TimeoutExpired:
-                print("the engine did not end")
-                return 1
+        run = (runWhole if kind == ".in" else runHeld)([quon] + args, inputPath, scratch)
+        if run is None:
+            print("the engine did not end")
+            return 1
+        status, stdout, stderr = run
         ok = True
-        if run.returncode != 0:
-            print(f"exit status {run.returncode}")
+        if status != 0:
+            print(f"exit status {status}")
             ok = False
-        if run.stderr:
+        if stderr:
             print("standard error was not empty:")
-            print(run.stderr.decode(errors="replace"))
+            print(stderr.decode(errors="replace"))
             ok = False
-        ok = compare("standard output", base + ".out", run.stdout, update) and ok
-        if os.path.exists(base + ".log") or (update and os.path.exists(os.path.join(scratch, "games.pgn"))
-                                              and os.path.getsize(os.path.join(scratch, "games.pgn")) > 0):
-            logPath = os.path.join(scratch, "games.pgn")
+        ok = compare("standard output", base + ".out", mask(stdout, kind), update) and ok
+        logPath = os.path.join(scratch, "games.pgn")
+        if os.path.exists(base + ".log") or (update and os.path.exists(logPath)
+                                              and os.path.getsize(logPath) > 0):
             log = open(logPath, "rb").read() if os.path.exists(logPath) else b""
-            ok = compare("games.pgn", base + ".log", log, update) and ok
+            ok = compare("games.pgn", base + ".log", mask(log, kind), update) and ok
     return 0 if ok else 1
 
 

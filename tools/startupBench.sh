@@ -9,6 +9,9 @@ shift $(( $# > 2 ? 2 : $# ))
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
+# The files beside the build's binary would otherwise be read, and the figure would depend on
+# them; QUON_LOCAL_ONLY= (empty) in the caller's environment measures the start with the look-up.
+export QUON_LOCAL_ONLY=${QUON_LOCAL_ONLY-1}
 python3 - "$quon" "$runs" "$@" <<'PYTHON'
 import os, statistics, subprocess, sys, time
 

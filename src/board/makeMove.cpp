@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "board/setup.h"
-#include "eval/evaluate.h"
+#include "eval/state.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ template <bool US> int playMove(Change& change, Move move) {
 }
 
 // The exact reverse of playMove.
-template <bool US> void takeBackMove(Change& change, Move move) {
+template <bool US> void unplayMove(Change& change, Move move) {
     constexpr bool THEM = !US;
     int from = move.from(), to = move.to();
     int piece = move.piece(), captured = move.captured(), promotion = move.promotion();
@@ -263,9 +263,9 @@ void unmakeMove(const MoveList& list, int index) {
     Move move = list[index];
     Change change;
     if (move.piece() & BLACK)
-        takeBackMove<true>(change, move);
+        unplayMove<true>(change, move);
     else
-        takeBackMove<false>(change, move);
+        unplayMove<false>(change, move);
     applyChange(change);
     gameHistory.pop();
     board.sideToMove ^= 1;

@@ -1,3 +1,4 @@
+// The growable move list: copying, growth and the removal of one move.
 #include "board/moveList.h"
 
 #include <algorithm>

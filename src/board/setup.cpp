@@ -7,7 +7,7 @@
 
 #include "board/state.h"
 #include "commands/state.h"
-#include "eval/evaluate.h"
+#include "eval/state.h"
 #include "search/moveOrder.h"
 
 namespace {

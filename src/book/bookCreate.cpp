@@ -1,36 +1,26 @@
-// Book creation: the PGN reader's pairs are sorted into the work file, read back as positions
-// with move frequencies, and written as the new book while the hash tables are shrunk.
+// Book creation and pruning: the PGN reader's pairs, or the pruned book's moves, go through
+// the work file and come back as positions with move frequencies for the new book.
 #include "book/bookCreate.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <utility>
 
 #include "board/setup.h"
-#include "book/bookMenu.h"
 #include "book/state.h"
-#include "commands/console.h"
-#include "eval/pawnHash.h"
-#include "search/iterate.h"
-#include "search/state.h"
+#include "notation/fileOutput.h"
+#include "search/clock.h"
 #include "search/transTable.h"
 
 namespace {
 
 constexpr int TMP_RECORD_SIZE = 12;
 constexpr int RECORDS_PER_CHUNK = 4096;
-constexpr int HASH_MIN_MEGABYTES = 1;
-constexpr int HASH_MAX_MEGABYTES = 512;
-constexpr int PAWN_MIN_KILOBYTES = 1;
-constexpr int PAWN_MAX_KILOBYTES = 16384;
+constexpr int PRUNE_RECORD_SIZE = 17;
 
 void reportWorkFile(const char* what) {
     std::printf("\nError: cannot %s the work file %s\n", what, TMP_FILE_NAME);
-}
-
-int hashEntriesFor(long long megabytes) {
-    megabytes = std::clamp<long long>(megabytes, HASH_MIN_MEGABYTES, HASH_MAX_MEGABYTES);
-    return static_cast<int>(megabytes * 1048576 / HASH_ENTRY_SIZE);
 }
 
 // One record of the work file into the growing position list.
@@ -47,6 +37,90 @@ void mergeRecord(std::vector<BookPosition>& positions, uint64_t signature, uint3
         positions.back().move.push_back(entry);
     else
         std::printf("ERROR FOUND WHILE READING THE TMP FILE!!\n");
+}
+
+// The whole open book as positions in file order; false when a section cannot be read.
+bool readWholeBook(std::vector<BookPosition>& positions) {
+    FILE* file = bookState.file;
+    const int count = bookState.positions;
+    std::vector<unsigned char> signatures(8 * static_cast<size_t>(count));
+    std::vector<unsigned char> addresses(4 * (static_cast<size_t>(count) + 1));
+    std::vector<unsigned char> moves(static_cast<size_t>(bookState.movesSize));
+    if (std::fseek(file, bookState.positionsOffset, SEEK_SET) != 0 ||
+        std::fread(signatures.data(), 1, signatures.size(), file) != signatures.size() ||
+        std::fread(addresses.data(), 1, addresses.size(), file) != addresses.size() ||
+        std::fread(moves.data(), 1, moves.size(), file) != moves.size())
+        return false;
+    const long long movesStart = bookState.addressesOffset + bookState.addressesSize;
+    positions.resize(count);
+    for (int i = 0; i < count; i++) {
+        positions[i].signature = getLe64(&signatures[8 * i]);
+        const long long first = static_cast<int32_t>(getLe32(&addresses[4 * i])) - movesStart;
+        const long long last = static_cast<int32_t>(getLe32(&addresses[4 * i + 4])) - movesStart;
+        for (long long at = first; at + BOOK_MOVE_SIZE <= last; at += BOOK_MOVE_SIZE) {
+            const unsigned char* record = &moves[at];
+            positions[i].move.push_back({Move{getLe32(record) & 0xFFFFFF},
+                                         static_cast<int32_t>(getLe32(record + 4)), record[8]});
+        }
+    }
+    return true;
+}
+
+bool writePrunedRecords(const std::vector<BookPosition>& positions, int positionThreshold,
+                        int moveThreshold) {
+    FILE* file = std::fopen(TMP_FILE_NAME, "wb");
+    if (file == nullptr)
+        return false;
+    bool ok = true;
+    unsigned char record[PRUNE_RECORD_SIZE];
+    for (const BookPosition& position : positions) {
+        long long sum = 0;
+        for (const BookMove& entry : position.move)
+            sum += entry.frequency;
+        if (sum <= positionThreshold)
+            continue;
+        for (const BookMove& entry : position.move) {
+            if (entry.frequency <= moveThreshold)
+                continue;
+            putLe64(record, position.signature);
+            putLe32(record + 8, entry.move.low24());
+            putLe32(record + 12, static_cast<uint32_t>(entry.frequency));
+            record[16] = entry.reserved;
+            ok = ok && std::fwrite(record, 1, PRUNE_RECORD_SIZE, file) == PRUNE_RECORD_SIZE;
+        }
+    }
+    return closeWrittenFile(file, 0) == 0 && ok;
+}
+
+bool readPrunedRecords(std::vector<BookPosition>& positions) {
+    FILE* file = std::fopen(TMP_FILE_NAME, "rb");
+    if (file == nullptr)
+        return false;
+    unsigned char record[PRUNE_RECORD_SIZE];
+    while (std::fread(record, 1, PRUNE_RECORD_SIZE, file) == PRUNE_RECORD_SIZE) {
+        const uint64_t signature = getLe64(record);
+        const BookMove entry = {Move{getLe32(record + 8) & 0xFFFFFF},
+                                static_cast<int32_t>(getLe32(record + 12)), record[16]};
+        if (positions.empty() || positions.back().signature != signature) {
+            positions.push_back({signature, {entry}});
+            continue;
+        }
+        const BookMove& last = positions.back().move.back();
+        if (last.move.low24() != entry.move.low24()) {
+            positions.back().move.push_back(entry);
+            continue;
+        }
+        std::printf("i=%d\n", static_cast<int>(positions.size()) - 1);
+        std::printf("signRead=%d\n", static_cast<int32_t>(static_cast<uint32_t>(signature)));
+        std::printf("openingPositions[i].signature=%d\n",
+                    static_cast<int32_t>(static_cast<uint32_t>(positions.back().signature)));
+        std::printf("moveRead=%u\n", entry.move.low24());
+        std::printf("openingPositions[i].move[j].move.uInt=%u\n", last.move.low24());
+        std::printf("ERROR FOUND WHILE READING THE TMP FILE!!\n");
+    }
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
 }
 
 } // namespace
@@ -80,8 +154,9 @@ bool saveTmpData(std::vector<PositionMove>& collection) {
         ok = std::fwrite(bytes.data(), TMP_RECORD_SIZE, chunk, file) == chunk;
         done += chunk;
     }
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
+    // A work file cut short by a full disk would only keep the disk full.
+    if (closeWrittenFile(file, 0) != 0 || !ok) {
+        unlink(TMP_FILE_NAME);
         reportWorkFile("write");
         return false;
     }
@@ -113,11 +188,10 @@ bool readTmpFile(std::vector<BookPosition>& positions) {
         return false;
     }
     std::printf("done\n");
+    // Everything of the work file is in positions now: it goes rather than stay behind empty.
     std::printf("emptying tmp file ... ");
     std::fflush(stdout);
-    file = std::fopen(TMP_FILE_NAME, "wb");
-    if (file != nullptr)
-        std::fclose(file);
+    unlink(TMP_FILE_NAME);
     std::printf("done\n");
     std::printf("sorting moves ... ");
     std::fflush(stdout);
@@ -135,34 +209,11 @@ void sortByFrequency(std::vector<BookMove>& moves) {
                 std::swap(moves[j], moves[j + gap]);
 }
 
-void releaseHashTables() {
-    std::printf("temporary deleting hash tables ... ");
-    std::fflush(stdout);
-    savedHashEntries = hashEntries;
-    savedPawnKilobytes = pawnTableKilobytes();
-    hashEntries = hashEntriesFor(0);
-    allocateHashTableOrSmaller();
-    clearHash();
-    resizePawnTable(0);
-    std::printf("done\n");
-}
-
-void restoreHashTables() {
-    std::printf("restoring hash tables ... ");
-    std::fflush(stdout);
-    hashEntries =
-        hashEntriesFor(static_cast<long long>(savedHashEntries) * HASH_ENTRY_SIZE / 1048576);
-    allocateHashTableOrSmaller();
-    clearHash();
-    resizePawnTable(std::clamp(savedPawnKilobytes, PAWN_MIN_KILOBYTES, PAWN_MAX_KILOBYTES));
-    std::printf("done\n");
-}
-
 bool createBook(FILE* pgn, int depth, int type) {
     const long long start = wallClockMilliseconds();
     releaseHashTables();
     std::vector<PositionMove> collection;
-    bool ok = readPgn(pgn, false, collection, depth, type);
+    bool ok = readPgn(pgn, false, collection, depth, type, saveTmpData);
     // A read error looks like the end of the file to the reader; the games up to it must not
     // replace the book as if they were the whole file (a directory opens but cannot be read).
     if (ok && std::ferror(pgn) != 0) {
@@ -174,49 +225,89 @@ bool createBook(FILE* pgn, int depth, int type) {
     newGame();
     std::vector<BookPosition> positions;
     ok = ok && readTmpFile(positions);
-    if (ok) {
+    const bool writing = ok;
+    if (writing) {
         std::printf("writing new book file ... ");
         std::fflush(stdout);
-        writeBook(positions);
+        ok = writeBook(positions);
         std::vector<BookPosition>().swap(positions);
-        std::printf("done\n");
+        if (ok)
+            std::printf("done\n");
     }
+    // Whatever stopped the creation, no work file outlives it.
+    unlink(TMP_FILE_NAME);
     restoreHashTables();
+    // A write that failed closed the old book, which is still in place: it is opened again.
+    if (writing)
+        bookAvailable = openBook(0);
     if (!ok)
         return false;
-    bookAvailable = openBook(0);
     std::printf("time required to create book: %lld s\n", (wallClockMilliseconds() - start) / 1000);
     return true;
 }
 
-void creationDialogue() {
-    FILE* pgn = askForPgnFile();
-    if (pgn == nullptr)
-        return;
-    int depth = 0;
-    while (depth <= 0) {
-        std::printf("\nDepth (plies) to use from pgn file:\n");
-        std::printf("===================================\n");
-        std::printf("enter depth (999 = use complete game): ");
-        std::fflush(stdout);
-        if (readBookNumber(depth) == BookInput::END) {
-            std::fclose(pgn);
-            return;
-        }
+bool pruneBook(int positionThreshold, int moveThreshold) {
+    const long long start = wallClockMilliseconds();
+    releaseHashTables();
+    std::printf("reading book file ... ");
+    std::fflush(stdout);
+    std::vector<BookPosition> positions;
+    bookAvailable = openBook(0);
+    if (!bookAvailable || !readWholeBook(positions)) {
+        if (bookAvailable)
+            std::printf("\nError: cannot read the opening book (%s)\n", bookFileInUse());
+        restoreHashTables();
+        return false;
     }
-    int type = 0;
-    while (type < WINS_ONLY || type > ALL_MOVES) {
-        std::printf("\nType of moves to use from pgn file:\n");
-        std::printf("===================================\n");
-        std::printf("1 = wins only\n");
-        std::printf("2 = wins & draws only\n");
-        std::printf("3 = all moves\n");
-        std::printf("enter number (1-3): ");
-        std::fflush(stdout);
-        if (readBookNumber(type) == BookInput::END) {
-            std::fclose(pgn);
-            return;
-        }
+    std::printf("done\n");
+
+    std::printf("pruning moves ... ");
+    std::fflush(stdout);
+    for (BookPosition& position : positions) {
+        std::vector<BookMove> kept;
+        for (const BookMove& entry : position.move)
+            if (entry.frequency > moveThreshold)
+                kept.push_back(entry);
+        position.move.swap(kept);
     }
-    createBook(pgn, depth, type);
+    std::printf("done\n");
+
+    std::printf("pruning positions/writing temp file ... ");
+    std::fflush(stdout);
+    const bool written = writePrunedRecords(positions, positionThreshold, moveThreshold);
+    std::vector<BookPosition>().swap(positions);
+    if (!written) {
+        // What a full disk let through would only keep it full.
+        unlink(TMP_FILE_NAME);
+        reportWorkFile("write");
+        restoreHashTables();
+        return false;
+    }
+    std::printf("done\n");
+
+    std::printf("reading temp file ... ");
+    std::fflush(stdout);
+    const bool read = readPrunedRecords(positions);
+    unlink(TMP_FILE_NAME);
+    if (!read) {
+        reportWorkFile("read");
+        restoreHashTables();
+        return false;
+    }
+    std::printf("done\n");
+
+    std::printf("writing book file ... ");
+    std::fflush(stdout);
+    const bool replaced = writeBook(positions);
+    std::vector<BookPosition>().swap(positions);
+    if (replaced)
+        std::printf("done\n");
+    restoreHashTables();
+    // After a failed write the old book, still in place, is opened again.
+    bookAvailable = openBook(0);
+    if (!replaced)
+        return false;
+    std::printf("time required to prune the book: %lld s\n",
+                (wallClockMilliseconds() - start) / 1000);
+    return true;
 }

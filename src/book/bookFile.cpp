@@ -2,28 +2,37 @@
 // into place. Owns nothing beyond bookState's file and header fields.
 #include "book/bookFile.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "board/state.h"
 #include "book/state.h"
+#include "notation/fileOutput.h"
 
 namespace {
 
 constexpr int KEY_BYTES = 64 * 16 * 8;
 constexpr int HEADER_INTEGERS = 8;
 constexpr long long LARGEST_BOOK = 2147483647LL; // offsets are signed 32-bit
-constexpr int ASIDE_NAME_SIZE = BOOK_NAME_SIZE + 8;
+constexpr int ASIDE_NAME_SIZE = BOOK_NAME_SIZE + ASIDE_SUFFIX_SIZE;
 constexpr int ADDRESS_CHUNK = 1024;
 
-// The finished book is first written under this name beside the book.
+// The new book is written under this name beside the book and renamed over it when complete.
 void asideName(char* name) {
-    std::snprintf(name, ASIDE_NAME_SIZE, "%s.new", bookState.fileName);
+    asideNameOf(bookState.fileName, name, ASIDE_NAME_SIZE);
+}
+
+// lineStart: what ends the caller's unfinished line ("writing book file ... ").
+void reportBookNotWritten(int error, const char* lineStart) {
+    std::printf("%sError: writing the opening book (%s) failed (%s), the book stays as it was\n",
+                lineStart, bookState.fileName, std::strerror(error));
+    std::fflush(stdout);
 }
 
 void warnDamaged() {
-    std::printf("warning: opening book (%s) is damaged\n", bookState.fileName);
+    std::printf("warning: opening book (%s) is damaged\n", bookFileInUse());
 }
 
 // Section 3 must start right after itself, climb in whole move records and end at the end of
@@ -168,6 +177,10 @@ bool writeSections(FILE* file, const std::vector<BookPosition>& positions) {
 
 } // namespace
 
+const char* bookFileInUse() {
+    return bookLocation[0] != 0 ? bookLocation : bookState.fileName;
+}
+
 bool openBook(int mode) {
     if (bookState.file != nullptr) {
         std::fclose(bookState.file);
@@ -178,13 +191,16 @@ bool openBook(int mode) {
         asideName(aside);
         bookState.file = std::fopen(aside, "wb");
     } else {
-        bookState.file = std::fopen(bookState.fileName, "rb");
+        bookState.file = std::fopen(bookFileInUse(), "rb");
     }
+    const char* name = mode == 1 ? bookState.fileName : bookFileInUse();
+    // writeBook reports a book it cannot create, with the reason.
     if (bookState.file == nullptr) {
-        std::printf("warning: opening book (%s) not found\n", bookState.fileName);
+        if (mode != 1)
+            std::printf("warning: opening book (%s) not found\n", name);
         return false;
     }
-    std::printf("Opening book: %s\n", bookState.fileName);
+    std::printf("Opening book: %s\n", name);
     if (mode == 1)
         return true;
     // Probes seek before every read of a few bytes; a stream buffer would refill a whole
@@ -207,8 +223,10 @@ bool writeBook(const std::vector<BookPosition>& positions) {
         return false;
     }
     bookAvailable = openBook(1);
-    if (!bookAvailable)
+    if (!bookAvailable) {
+        reportBookNotWritten(errno != 0 ? errno : EIO, "\n");
         return false;
+    }
 
     bookState.version = BOOK_VERSION;
     bookState.positions = static_cast<int>(count);
@@ -228,16 +246,18 @@ bool writeBook(const std::vector<BookPosition>& positions) {
     else
         std::printf("total book = %d KB\n", size / 1024);
 
-    bool ok = writeSections(bookState.file, positions);
-    ok = std::fclose(bookState.file) == 0 && ok;
-    bookState.file = nullptr;
+    errno = 0;
+    const int error = writeSections(bookState.file, positions) ? 0 : errno;
     char aside[ASIDE_NAME_SIZE];
     asideName(aside);
-    if (ok && std::rename(aside, bookState.fileName) == 0)
+    const int failure = replaceWithAside(bookState.file, error, aside, bookState.fileName);
+    bookState.file = nullptr;
+    if (failure == 0) {
+        // The new book lies in the working directory and replaces one found elsewhere.
+        bookLocation[0] = 0;
         return true;
-    std::printf("Error: writing the opening book (%s) failed, the book stays as it was\n",
-                bookState.fileName);
-    std::remove(aside);
+    }
+    reportBookNotWritten(failure, "");
     return false;
 }
 

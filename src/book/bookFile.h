@@ -21,15 +21,20 @@ struct BookPosition {
 };
 
 // Opening
-// Mode 0 opens fileName for reading, checks the header against the file and installs the
-// book's keys; mode 1 creates the file that writeBook puts in place of the book. Closes any
-// open book file first. Prints the book's lines and warnings.
+// The file that an open for reading opens: bookLocation when the look-up found the book
+// elsewhere, else fileName.
+const char* bookFileInUse();
+// Mode 0 opens bookFileInUse() for reading, checks the header against the file and installs the
+// book's keys; mode 1 creates the file that writeBook puts in place of the book (and leaves
+// the report of a failure to it). Closes any open book file first. Prints the book's lines
+// and warnings.
 bool openBook(int mode);
 
 // Writing
 // Writes the complete book from positions (ascending signatures, moves in the wanted order)
-// beside the book and renames it over the book once complete; closes it. bookAvailable holds
-// the result of the open for writing. False when nothing was put in place.
+// beside the book, flushes it to the disk and renames it over the book once complete; closes
+// it. bookAvailable holds the result of the open for writing. False, after one error line,
+// when nothing was put in place: the old book file is then as it was, and closed.
 bool writeBook(const std::vector<BookPosition>& positions);
 
 // Little-endian fields

@@ -1,5 +1,5 @@
-// The book menu and its options: look-up, statistics, pruning through the 17-byte work file,
-// the PGN check and the timing of random probes. Keeps nothing between invocations.
+// The book menu and its dialogues: look-up, creation, statistics, pruning, the PGN check and
+// the timing of random probes. Keeps nothing between invocations.
 #include "book/bookMenu.h"
 
 #include <cctype>
@@ -18,99 +18,10 @@
 #include "book/bookProbe.h"
 #include "book/pgnReader.h"
 #include "book/state.h"
-#include "search/iterate.h"
+#include "notation/textInput.h"
+#include "search/clock.h"
 
 namespace {
-
-constexpr int PRUNE_RECORD_SIZE = 17;
-
-void reportWorkFile(const char* what) {
-    std::printf("\nError: cannot %s the work file %s\n", what, TMP_FILE_NAME);
-}
-
-// The whole open book as positions in file order; false when a section cannot be read.
-bool readWholeBook(std::vector<BookPosition>& positions) {
-    FILE* file = bookState.file;
-    const int count = bookState.positions;
-    std::vector<unsigned char> signatures(8 * static_cast<size_t>(count));
-    std::vector<unsigned char> addresses(4 * (static_cast<size_t>(count) + 1));
-    std::vector<unsigned char> moves(static_cast<size_t>(bookState.movesSize));
-    if (std::fseek(file, bookState.positionsOffset, SEEK_SET) != 0 ||
-        std::fread(signatures.data(), 1, signatures.size(), file) != signatures.size() ||
-        std::fread(addresses.data(), 1, addresses.size(), file) != addresses.size() ||
-        std::fread(moves.data(), 1, moves.size(), file) != moves.size())
-        return false;
-    const long long movesStart = bookState.addressesOffset + bookState.addressesSize;
-    positions.resize(count);
-    for (int i = 0; i < count; i++) {
-        positions[i].signature = getLe64(&signatures[8 * i]);
-        const long long first = static_cast<int32_t>(getLe32(&addresses[4 * i])) - movesStart;
-        const long long last = static_cast<int32_t>(getLe32(&addresses[4 * i + 4])) - movesStart;
-        for (long long at = first; at + BOOK_MOVE_SIZE <= last; at += BOOK_MOVE_SIZE) {
-            const unsigned char* record = &moves[at];
-            positions[i].move.push_back({Move{getLe32(record) & 0xFFFFFF},
-                                         static_cast<int32_t>(getLe32(record + 4)), record[8]});
-        }
-    }
-    return true;
-}
-
-bool writePrunedRecords(const std::vector<BookPosition>& positions, int positionThreshold,
-                        int moveThreshold) {
-    FILE* file = std::fopen(TMP_FILE_NAME, "wb");
-    if (file == nullptr)
-        return false;
-    bool ok = true;
-    unsigned char record[PRUNE_RECORD_SIZE];
-    for (const BookPosition& position : positions) {
-        long long sum = 0;
-        for (const BookMove& entry : position.move)
-            sum += entry.frequency;
-        if (sum <= positionThreshold)
-            continue;
-        for (const BookMove& entry : position.move) {
-            if (entry.frequency <= moveThreshold)
-                continue;
-            putLe64(record, position.signature);
-            putLe32(record + 8, entry.move.low24());
-            putLe32(record + 12, static_cast<uint32_t>(entry.frequency));
-            record[16] = entry.reserved;
-            ok = ok && std::fwrite(record, 1, PRUNE_RECORD_SIZE, file) == PRUNE_RECORD_SIZE;
-        }
-    }
-    return std::fclose(file) == 0 && ok;
-}
-
-bool readPrunedRecords(std::vector<BookPosition>& positions) {
-    FILE* file = std::fopen(TMP_FILE_NAME, "rb");
-    if (file == nullptr)
-        return false;
-    unsigned char record[PRUNE_RECORD_SIZE];
-    while (std::fread(record, 1, PRUNE_RECORD_SIZE, file) == PRUNE_RECORD_SIZE) {
-        const uint64_t signature = getLe64(record);
-        const BookMove entry = {Move{getLe32(record + 8) & 0xFFFFFF},
-                                static_cast<int32_t>(getLe32(record + 12)), record[16]};
-        if (positions.empty() || positions.back().signature != signature) {
-            positions.push_back({signature, {entry}});
-            continue;
-        }
-        const BookMove& last = positions.back().move.back();
-        if (last.move.low24() != entry.move.low24()) {
-            positions.back().move.push_back(entry);
-            continue;
-        }
-        std::printf("i=%d\n", static_cast<int>(positions.size()) - 1);
-        std::printf("signRead=%d\n", static_cast<int32_t>(static_cast<uint32_t>(signature)));
-        std::printf("openingPositions[i].signature=%d\n",
-                    static_cast<int32_t>(static_cast<uint32_t>(positions.back().signature)));
-        std::printf("moveRead=%u\n", entry.move.low24());
-        std::printf("openingPositions[i].move[j].move.uInt=%u\n", last.move.low24());
-        std::printf("ERROR FOUND WHILE READING THE TMP FILE!!\n");
-    }
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
 
 // The generated move of the side to move that equals a book move, when it is legal.
 int findLegalBookMove(const MoveList& moves, Move move) {
@@ -133,7 +44,7 @@ bool readThreshold(const char* title, const char* example, const char* none, int
     while (value < 0) {
         std::printf("\n%s\n%s\n%s\nfrequency: ", title, example, none);
         std::fflush(stdout);
-        if (readBookNumber(value) == BookInput::END)
+        if (readNumberWord(stdin, value) == WordNumber::END)
             return false;
     }
     return true;
@@ -155,38 +66,39 @@ void pruneDialogue() {
     pruneBook(positionThreshold, moveThreshold);
 }
 
+void creationDialogue() {
+    FILE* pgn = askForPgnFile();
+    if (pgn == nullptr)
+        return;
+    int depth = 0;
+    while (depth <= 0) {
+        std::printf("\nDepth (plies) to use from pgn file:\n");
+        std::printf("===================================\n");
+        std::printf("enter depth (999 = use complete game): ");
+        std::fflush(stdout);
+        if (readNumberWord(stdin, depth) == WordNumber::END) {
+            std::fclose(pgn);
+            return;
+        }
+    }
+    int type = 0;
+    while (type < WINS_ONLY || type > ALL_MOVES) {
+        std::printf("\nType of moves to use from pgn file:\n");
+        std::printf("===================================\n");
+        std::printf("1 = wins only\n");
+        std::printf("2 = wins & draws only\n");
+        std::printf("3 = all moves\n");
+        std::printf("enter number (1-3): ");
+        std::fflush(stdout);
+        if (readNumberWord(stdin, type) == WordNumber::END) {
+            std::fclose(pgn);
+            return;
+        }
+    }
+    createBook(pgn, depth, type);
+}
+
 } // namespace
-
-bool readBookWord(char* word, int size) {
-    int c;
-    while ((c = std::getchar()) != EOF && std::isspace(c)) {
-    }
-    if (c == EOF)
-        return false;
-    int length = 0;
-    while (c != EOF && !std::isspace(c)) {
-        if (length < size - 1)
-            word[length++] = static_cast<char>(c);
-        c = std::getchar();
-    }
-    // The blank that ends the word stays for the next read, as a formatted scan leaves it.
-    if (c != EOF)
-        std::ungetc(c, stdin);
-    word[length] = '\0';
-    return true;
-}
-
-BookInput readBookNumber(int& value) {
-    char word[BOOK_WORD_SIZE];
-    if (!readBookWord(word, sizeof word))
-        return BookInput::END;
-    char* end = nullptr;
-    const long number = std::strtol(word, &end, 10);
-    if (end == word)
-        return BookInput::NOT_A_NUMBER;
-    value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
-    return BookInput::NUMBER;
-}
 
 void bookMenu() {
     int option = 0;
@@ -200,7 +112,7 @@ void bookMenu() {
         std::printf("6 = time random book access speed\n");
         std::printf("enter option (1-6): ");
         std::fflush(stdout);
-        if (readBookNumber(option) == BookInput::END)
+        if (readNumberWord(stdin, option) == WordNumber::END)
             return;
     }
     switch (option) {
@@ -243,7 +155,7 @@ void bookStatistics() {
         first = last = 0;
     const int moves = (static_cast<int32_t>(last) - static_cast<int32_t>(first)) / BOOK_MOVE_SIZE;
     std::printf("\nOpening book statistics:\n========================\n\n");
-    std::printf("file     : %s\n", bookState.fileName);
+    std::printf("file     : %s\n", bookFileInUse());
     std::printf("version  : %d\n", bookState.version);
     std::printf("moves    : %10d\n", moves);
     std::printf("positions: %10d\n", bookState.positions);
@@ -253,69 +165,11 @@ void bookStatistics() {
     std::printf("\n");
 }
 
-bool pruneBook(int positionThreshold, int moveThreshold) {
-    const long long start = wallClockMilliseconds();
-    releaseHashTables();
-    std::printf("reading book file ... ");
-    std::fflush(stdout);
-    std::vector<BookPosition> positions;
-    bookAvailable = openBook(0);
-    if (!bookAvailable || !readWholeBook(positions)) {
-        if (bookAvailable)
-            std::printf("\nError: cannot read the opening book (%s)\n", bookState.fileName);
-        restoreHashTables();
-        return false;
-    }
-    std::printf("done\n");
-
-    std::printf("pruning moves ... ");
-    std::fflush(stdout);
-    for (BookPosition& position : positions) {
-        std::vector<BookMove> kept;
-        for (const BookMove& entry : position.move)
-            if (entry.frequency > moveThreshold)
-                kept.push_back(entry);
-        position.move.swap(kept);
-    }
-    std::printf("done\n");
-
-    std::printf("pruning positions/writing temp file ... ");
-    std::fflush(stdout);
-    const bool written = writePrunedRecords(positions, positionThreshold, moveThreshold);
-    std::vector<BookPosition>().swap(positions);
-    if (!written) {
-        reportWorkFile("write");
-        restoreHashTables();
-        return false;
-    }
-    std::printf("done\n");
-
-    std::printf("reading temp file ... ");
-    std::fflush(stdout);
-    if (!readPrunedRecords(positions)) {
-        reportWorkFile("read");
-        restoreHashTables();
-        return false;
-    }
-    std::printf("done\n");
-
-    std::printf("writing book file ... ");
-    std::fflush(stdout);
-    writeBook(positions);
-    std::vector<BookPosition>().swap(positions);
-    std::printf("done\n");
-    restoreHashTables();
-    bookAvailable = openBook(0);
-    std::printf("time required to prune the book: %lld s\n",
-                (wallClockMilliseconds() - start) / 1000);
-    return true;
-}
-
 FILE* askForPgnFile() {
     char name[BOOK_WORD_SIZE];
     std::printf("enter pgn filename: ");
     std::fflush(stdout);
-    if (!readBookWord(name, sizeof name))
+    if (!readStreamWord(stdin, name, sizeof name))
         return nullptr;
     FILE* pgn = std::fopen(name, "r");
     if (pgn == nullptr)
@@ -328,7 +182,7 @@ void checkPgnDialogue() {
     if (pgn == nullptr)
         return;
     std::vector<PositionMove> unused;
-    readPgn(pgn, true, unused, 0, 0);
+    readPgn(pgn, true, unused, 0, 0, nullptr);
     std::fclose(pgn);
     newGame();
 }

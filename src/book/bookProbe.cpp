@@ -12,7 +12,7 @@
 #include "book/state.h"
 #include "commands/state.h"
 #include "notation/moveNotation.h"
-#include "search/iterate.h"
+#include "search/clock.h"
 
 namespace {
 

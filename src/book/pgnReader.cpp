@@ -10,11 +10,10 @@
 #include "board/moveGen.h"
 #include "board/setup.h"
 #include "board/state.h"
-#include "book/bookCreate.h"
-#include "book/bookMenu.h"
 #include "book/state.h"
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
+#include "notation/textInput.h"
 
 namespace {
 
@@ -295,7 +294,7 @@ void reportUnmatched(const MoveList& moves, const char* token, bool checkOnly, F
         std::printf("enter n to continue...");
         std::fflush(stdout);
         char word[PGN_TEXT_SIZE];
-        readBookWord(word, sizeof word);
+        readStreamWord(stdin, word, sizeof word);
     }
     skipToNextGame(file);
     std::printf("\n\n");
@@ -423,8 +422,8 @@ int findPgnMove(const MoveList& moves, const char* token) {
     return -1;
 }
 
-bool readPgn(FILE* file, bool checkOnly, std::vector<PositionMove>& collection, int depth,
-             int type) {
+bool readPgn(FILE* file, bool checkOnly, std::vector<PositionMove>& collection, int depth, int type,
+             PgnCheckpoint checkpoint) {
     gamesFound = 0;
     while (!atEndOfFile(file)) {
         newGame();
@@ -434,7 +433,7 @@ bool readPgn(FILE* file, bool checkOnly, std::vector<PositionMove>& collection, 
         } else {
             if (gamesFound % 10000 == 0) {
                 std::printf("\ngamesFound=%d\n", gamesFound);
-                if (!saveTmpData(collection))
+                if (!checkpoint(collection))
                     return false;
             }
             std::printf(".");
@@ -446,6 +445,6 @@ bool readPgn(FILE* file, bool checkOnly, std::vector<PositionMove>& collection, 
             break;
     }
     if (!checkOnly)
-        return saveTmpData(collection);
+        return checkpoint(collection);
     return true;
 }

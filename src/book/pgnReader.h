@@ -1,5 +1,5 @@
 // Reading PGN game files: replaying every game from the initial position and collecting the
-// (position, move) pairs that book creation turns into a book, or checking the file.
+// (position, move) pairs that its caller turns into a book, or checking the file.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +22,17 @@ struct PositionMove {
     Move move;          // low 24 bits of the move played
 };
 
+// Takes the pairs collected so far (book creation writes them to its work file); false stops
+// the reading.
+using PgnCheckpoint = bool (*)(std::vector<PositionMove>& collection);
+
 // Replays every game of file (opened as text by the caller). In check mode it prints what it
-// reads and collects nothing; otherwise it appends the moves passing depth and type to
-// collection and hands the collection to saveTmpData every 10000 games and at the end.
-// Leaves the board where reading stopped. False when a checkpoint could not write the work
-// file; reading stops there.
-bool readPgn(FILE* file, bool checkOnly, std::vector<PositionMove>& collection, int depth,
-             int type);
+// reads and collects nothing (checkpoint may be nullptr); otherwise it appends the moves
+// passing depth and type to collection and hands the collection to checkpoint every 10000
+// games and at the end. Leaves the board where reading stopped. False when a checkpoint
+// failed; reading stops there.
+bool readPgn(FILE* file, bool checkOnly, std::vector<PositionMove>& collection, int depth, int type,
+             PgnCheckpoint checkpoint);
 
 // Renders move index of moves (pseudo-legal moves of the side to move) into text for matching
 // (variant 0: the first legal twin disambiguates; variant 1: the last twin, legal or not).

@@ -3,10 +3,10 @@
 
 // The book file, its name, the probe settings and the header of the open book.
 BookState bookState = {nullptr, "book.bk", 5, 50, 0, 0, 0, 0, 0, 0, 0, 0};
+// Full path of a book found by the start-up look-up outside the working directory, or empty;
+// set at start-up, emptied when a book is written to fileName.
+char bookLocation[BOOK_PATH_SIZE] = "";
 // True while the book file is open on a checked book that probes may read.
 bool bookAvailable = false;
 // Games the PGN reader has started in its current file.
 int gamesFound = 0;
-// Sizes the hash tables had before releaseHashTables shrank them.
-int savedHashEntries = 0;
-int savedPawnKilobytes = 0;

@@ -1,11 +1,11 @@
-// The opening book's state: the open file, its name, the probe settings, the header fields,
-// and the table sizes remembered while book creation or pruning has shrunk them.
+// The opening book's state: the open file, its name, the probe settings, the header fields.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
-constexpr int BOOK_NAME_SIZE = 80; // 79 characters and the NUL
+constexpr int BOOK_NAME_SIZE = 80;   // 79 characters and the NUL
+constexpr int BOOK_PATH_SIZE = 1024; // a book found outside the working directory
 
 // The file format's fixed numbers: magic, version, header size, and the move record size.
 constexpr int BOOK_MAGIC = 10101;
@@ -32,11 +32,10 @@ struct BookState {
 
 // The one book of the run.
 extern BookState bookState;
+// The book found beside the program or in the data directory, opened for reading in place of
+// fileName; empty when fileName itself is the book. Books are always written to fileName.
+extern char bookLocation[BOOK_PATH_SIZE];
 // Result of the last open for reading (or the writer's open for writing).
 extern bool bookAvailable;
 // Games started so far in the PGN file being read.
 extern int gamesFound;
-// Entry count of the main transposition table and size in KB of the pawn table, remembered
-// by releaseHashTables for restoreHashTables.
-extern int savedHashEntries;
-extern int savedPawnKilobytes;

@@ -12,12 +12,13 @@
 #include "book/bookMenu.h"
 #include "book/state.h"
 #include "commands/diagnostics.h"
-#include "commands/dispatch.h"
 #include "commands/state.h"
 #include "commands/xboard.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
+#include "notation/textInput.h"
+#include "search/clock.h"
 #include "search/gameEnd.h"
 #include "search/iterate.h"
 #include "search/state.h"
@@ -69,11 +70,8 @@ const char* const HELP_TEXT[] = {
 
 constexpr int MIN_DEPTH = 1;
 constexpr int MAX_DEPTH = 64;
-constexpr int MIN_HASH_MB = 1;
-constexpr int MAX_HASH_MB = 512;
 constexpr int HIGHEST_RESIGN_THRESHOLD = -600;
 constexpr int MILLISECONDS = 1000;
-constexpr int BYTES_PER_MB = 1048576;
 
 int limited(int value, int low, int high) {
     return value < low ? low : value > high ? high : value;
@@ -337,30 +335,9 @@ void hashSizeCommand(const char* arguments) {
     int megabytes;
     if (!readInteger(arguments, megabytes))
         return;
-    megabytes = limited(megabytes, MIN_HASH_MB, MAX_HASH_MB);
-    hashEntries = megabytes * (BYTES_PER_MB / HASH_ENTRY_SIZE);
+    hashEntries = hashEntriesForMegabytes(megabytes);
     allocateHashTableOrSmaller();
     clearHash();
-    std::printf(
-        "hashtable resized to %d MB\n",
-        static_cast<int>(static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / BYTES_PER_MB));
+    std::printf("hashtable resized to %d MB\n", hashTableMegabytes());
     std::fflush(stdout);
-}
-
-void allocateHashTableOrSmaller() {
-    int wanted = hashEntries;
-    while (!allocateHashTable()) {
-        if (hashEntries <= 1) {
-            printErrorLine("Error: not enough memory for the transposition table");
-            std::exit(1);
-        }
-        hashEntries /= 2;
-    }
-    if (hashEntries != wanted) {
-        char text[128];
-        std::snprintf(text, sizeof text,
-                      "Warning: not enough memory for the transposition table, using %lld MB",
-                      static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / BYTES_PER_MB);
-        printErrorLine(text);
-    }
 }

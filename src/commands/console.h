@@ -49,6 +49,3 @@ void hashSizeCommand(const char* arguments);
 bool playUserMove(const char* word, bool quiet);
 // Takes back the last move of gameHistory, if any; false when the history is empty.
 bool takeBackMove();
-// Allocates hashEntries entries; when that fails, halves the count until an allocation
-// succeeds and says so in one line. Ends the process when not even one entry can be had.
-void allocateHashTableOrSmaller();

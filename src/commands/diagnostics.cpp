@@ -10,11 +10,10 @@
 #include "board/makeMove.h"
 #include "board/moveGen.h"
 #include "board/state.h"
-#include "commands/dispatch.h"
-#include "commands/fenFile.h"
 #include "eval/evaluate.h"
 #include "notation/moveNotation.h"
-#include "search/iterate.h"
+#include "notation/textInput.h"
+#include "search/clock.h"
 #include "search/state.h"
 #include "search/transTable.h"
 

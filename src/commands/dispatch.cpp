@@ -36,10 +36,6 @@ void speedTestCommand(const char*) {
     speedTest();
 }
 
-bool isBlank(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
 bool takesDialogue(Dialogue dialogue) {
     return dialogue == BOTH_DIALOGUES || (dialogue == CONSOLE_ONLY) == (xboardMode == 0);
 }
@@ -156,44 +152,6 @@ int executeCommand(const char* line) {
     }
     commandLength = 0;
     return 1;
-}
-
-void printErrorLine(const char* text) {
-    std::printf("%s\n", text);
-    std::fflush(stdout);
-}
-
-bool readInteger(const char* text, int& value, const char** end) {
-    const char* start = text;
-    while (isBlank(*start))
-        ++start;
-    const char* digits = start + (*start == '+' || *start == '-');
-    if (!std::isdigit(static_cast<unsigned char>(*digits)))
-        return false;
-    char* after = nullptr;
-    long long number = std::strtoll(start, &after, 10);
-    if (number > INT_MAX)
-        number = INT_MAX;
-    if (number < INT_MIN)
-        number = INT_MIN;
-    value = static_cast<int>(number);
-    if (end)
-        *end = after;
-    return true;
-}
-
-int readWord(const char* text, char* word, int size) {
-    while (isBlank(*text))
-        ++text;
-    int length = 0;
-    while (text[length] != 0 && !isBlank(text[length])) {
-        if (length < size - 1)
-            word[length] = text[length];
-        ++length;
-    }
-    int copied = length < size - 1 ? length : size - 1;
-    word[copied] = 0;
-    return copied;
 }
 
 void resetSettings() {

@@ -6,13 +6,16 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 
 #include "board/setup.h"
 #include "board/state.h"
-#include "commands/dispatch.h"
 #include "commands/state.h"
+#include "notation/fileOutput.h"
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
+#include "notation/textInput.h"
+#include "search/clock.h"
 #include "search/iterate.h"
 #include "search/state.h"
 #include "search/transTable.h"
@@ -27,32 +30,7 @@ constexpr int FIELD_SIZE = 16;
 // An error line holds a file name and a few words around it.
 constexpr int MESSAGE_SIZE = FILE_NAME_SIZE + 128;
 constexpr const char* ENGINE_VERSION = "Quon 1.3 RX";
-
-bool isBlank(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-int skipBlanks(FILE* stream) {
-    int c = std::getc(stream);
-    while (c != EOF && isBlank(c))
-        c = std::getc(stream);
-    return c;
-}
-
-// Digits after an optional sign, clamped so that a huge number never overflows.
-int clampedValue(long long magnitude, bool negative) {
-    if (negative)
-        return magnitude > -static_cast<long long>(INT_MIN) ? INT_MIN
-                                                            : static_cast<int>(-magnitude);
-    return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
-}
-
-long long addDigit(long long magnitude, int digit) {
-    // Past this bound the value is clamped anyway, so stop growing before it can overflow.
-    constexpr long long LIMIT = static_cast<long long>(INT_MAX) + 1;
-    magnitude = magnitude * 10 + digit;
-    return magnitude > LIMIT ? LIMIT + 1 : magnitude;
-}
+constexpr int REPORT_ASIDE_SIZE = 16; // the report's name, ".new" and the NUL
 
 // A tag value word such as "Carlsen"] gives Carlsen: the first character and the last two go.
 void nameFromTagValue(const char* word, char* name) {
@@ -109,8 +87,7 @@ void writeReportHeader(FILE* report, const char* fileName) {
     std::fprintf(report, "Version: %s\n", ENGINE_VERSION);
     std::fprintf(report, "Search time               = %d s\n", searchTime / 1000);
     std::fprintf(report, "Search depth              = %d\n", maxDepth);
-    std::fprintf(report, "Hash table size           = %d MB\n",
-                 static_cast<int>(static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / 1048576));
+    std::fprintf(report, "Hash table size           = %d MB\n", hashTableMegabytes());
     // The searches run with the book not allowed, so no warning about book probes belongs here.
     std::fprintf(report,
                  "pos   score   depth    knods      time    white        black  best move\n");
@@ -118,50 +95,12 @@ void writeReportHeader(FILE* report, const char* fileName) {
 
 } // namespace
 
-bool readStreamWord(FILE* stream, char* text, int size) {
-    int c = skipBlanks(stream);
-    int length = 0;
-    if (c == EOF) {
-        text[0] = '\0';
-        return false;
-    }
-    while (c != EOF && !isBlank(c)) {
-        if (length < size - 1)
-            text[length++] = static_cast<char>(c);
-        c = std::getc(stream);
-    }
-    if (c != EOF)
-        std::ungetc(c, stream);
-    text[length] = '\0';
-    return true;
-}
-
-bool readStreamNumber(FILE* stream, int& value) {
-    int c = skipBlanks(stream);
-    bool negative = false;
-    if (c == '-' || c == '+') {
-        negative = c == '-';
-        c = std::getc(stream);
-    }
-    if (c == EOF || !std::isdigit(c)) {
-        if (c != EOF)
-            std::ungetc(c, stream);
-        return false;
-    }
-    long long magnitude = 0;
-    while (c != EOF && std::isdigit(c)) {
-        magnitude = addDigit(magnitude, c - '0');
-        c = std::getc(stream);
-    }
-    if (c != EOF)
-        std::ungetc(c, stream);
-    value = clampedValue(magnitude, negative);
-    return true;
-}
-
-int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName) {
+int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName,
+                    bool* entryFound) {
     whiteName[0] = '\0';
     blackName[0] = '\0';
+    if (entryFound != nullptr)
+        *entryFound = false;
     char message[MESSAGE_SIZE];
     FILE* file = std::fopen(fileName, "r");
     if (file == nullptr) {
@@ -180,6 +119,8 @@ int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackNam
             if (readStreamWord(file, word, WORD_SIZE))
                 nameFromTagValue(word, blackName);
         } else if (std::strcmp(word, "[FEN") == 0 && ++found == wanted) {
+            if (entryFound != nullptr)
+                *entryFound = true;
             FenFields fields;
             readFenFields(file, fields);
             std::fclose(file);
@@ -215,7 +156,14 @@ void runBenchmark(const char* fileName) {
         return;
     }
     std::fclose(positions);
-    FILE* report = std::fopen(BENCH_REPORT_NAME, "w");
+    // The report is written beside the earlier one and takes its place only when complete, so
+    // that a run that is interrupted or cannot write keeps the earlier report. A directory of
+    // the report's name could not be replaced at the end: it is refused before the searches.
+    char aside[REPORT_ASIDE_SIZE];
+    asideNameOf(BENCH_REPORT_NAME, aside, sizeof aside);
+    struct stat existing;
+    const bool directory = stat(BENCH_REPORT_NAME, &existing) == 0 && S_ISDIR(existing.st_mode);
+    FILE* report = directory ? nullptr : std::fopen(aside, "w");
     if (report == nullptr) {
         std::snprintf(message, sizeof message, "Quon> error opening file: %s", BENCH_REPORT_NAME);
         printErrorLine(message);
@@ -230,7 +178,17 @@ void runBenchmark(const char* fileName) {
     MoveList line;
     char whiteName[PLAYER_NAME_SIZE];
     char blackName[PLAYER_NAME_SIZE];
-    for (int n = 1; readFenFromFile(fileName, n, whiteName, blackName) == 1; ++n) {
+    for (int n = 1;; ++n) {
+        bool entryFound = false;
+        if (readFenFromFile(fileName, n, whiteName, blackName, &entryFound) != 1) {
+            if (!entryFound)
+                break;
+            // The reader has said why; the row keeps the entry's place and the run goes on.
+            std::fprintf(report, "%3d. %-33s %10s %10s\n", n, "position cannot be read", whiteName,
+                         blackName);
+            newGame();
+            continue;
+        }
         displayBoard();
         const int score = searchPosition(line, 0);
         const int milliseconds = elapsedTime();
@@ -251,16 +209,22 @@ void runBenchmark(const char* fileName) {
     // Searches too fast for the millisecond clock count as one millisecond: a lower bound.
     std::fprintf(report, "average search speed: %4lld knods/s \n",
                  nodeTotal / (timeTotal > 0 ? timeTotal : 1));
-    std::fclose(report);
+    const int error = replaceWithAside(report, 0, aside, BENCH_REPORT_NAME);
+    if (error != 0) {
+        std::snprintf(message, sizeof message,
+                      "Quon> error writing file: %s (%s), the earlier report stays",
+                      BENCH_REPORT_NAME, std::strerror(error));
+        printErrorLine(message);
+    }
 }
 
 void readFenCommand(const char* arguments) {
     char fileName[FILE_NAME_SIZE] = "";
     int n = 0;
-    int consumed = 0;
+    const char* rest = arguments;
     // An absent or unreadable number leaves n at 0: the first position.
-    if (std::sscanf(arguments, "%255s%n", fileName, &consumed) == 1)
-        readInteger(arguments + consumed, n);
+    if (readWord(arguments, fileName, FILE_NAME_SIZE, &rest) > 0)
+        readInteger(rest, n);
     newGame();
     char whiteName[PLAYER_NAME_SIZE];
     char blackName[PLAYER_NAME_SIZE];
@@ -269,7 +233,6 @@ void readFenCommand(const char* arguments) {
 
 void benchCommand(const char* arguments) {
     char fileName[FILE_NAME_SIZE] = "";
-    if (std::sscanf(arguments, "%255s", fileName) != 1)
-        fileName[0] = '\0';
+    readWord(arguments, fileName, FILE_NAME_SIZE);
     runBenchmark(fileName);
 }

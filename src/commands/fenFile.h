@@ -1,5 +1,4 @@
-// Positions from FEN files ("readfen") and the benchmark over such a file ("bench"), and the
-// word and number reading that these files and the nested console dialogues share.
+// Positions from FEN files ("readfen") and the benchmark over such a file ("bench").
 #pragma once
 
 #include <cstdio>
@@ -16,19 +15,15 @@ constexpr const char* BENCH_REPORT_NAME = "bench.txt";
 // n = 0 the first position, n >= 1 the n-th "[FEN" tag; a negative n is never found. Names
 // must hold PLAYER_NAME_SIZE. Prints the position block or a one-line error; returns 1 when
 // the position was set up (history untouched: callers start a new game first), else 0.
-int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName);
-// Searches every position of fileName with the current settings and writes BENCH_REPORT_NAME.
-// When either file cannot be opened, one error line is all that happens: board, table and any
-// earlier report stay as they were.
+// entryFound (if given) tells whether the file holds the tag, set up or not.
+int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName,
+                    bool* entryFound = nullptr);
+// Searches every position of fileName with the current settings and writes BENCH_REPORT_NAME
+// whole: an entry that cannot be set up gets a row saying so, and the report replaces the
+// earlier one only when all of it has reached the disk (else one error line, and the earlier
+// report stays). When either file cannot be opened, one error line is all that happens:
+// board, table and any earlier report stay as they were.
 void runBenchmark(const char* fileName);
 // The argument text after the keyword.
 void readFenCommand(const char* arguments);
 void benchCommand(const char* arguments);
-
-// Stream reading in the manner of "%s" and "%d", bounded
-// Skips white space and reads one word, keeping its first size - 1 characters (the rest of a
-// longer word is consumed and dropped). False at the end of input with no word read.
-bool readStreamWord(FILE* stream, char* text, int size);
-// Skips white space and reads an optionally signed decimal number, clamped to the int range.
-// False when no digit follows (the character met is left in the stream) or input ends.
-bool readStreamNumber(FILE* stream, int& value);

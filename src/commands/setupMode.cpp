@@ -8,9 +8,8 @@
 #include "board/bitboard.h"
 #include "board/setup.h"
 #include "board/state.h"
-#include "commands/dispatch.h"
-#include "commands/fenFile.h"
 #include "notation/textBoard.h"
+#include "notation/textInput.h"
 #include "search/moveOrder.h"
 
 namespace {

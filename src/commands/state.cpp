@@ -1,3 +1,5 @@
+// Definitions of the dialogues' settings and clocks (declared and described in
+// commands/state.h).
 #include "commands/state.h"
 
 #include "search/strength.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "commands/dispatch.h"
 #include "commands/state.h"
+#include "notation/textInput.h"
 #include "search/state.h"
 #include "search/strength.h"
 

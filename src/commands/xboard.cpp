@@ -13,12 +13,12 @@
 #include "board/moveGen.h"
 #include "board/setup.h"
 #include "board/state.h"
-#include "commands/dispatch.h"
 #include "commands/state.h"
 #include "commands/strengthSetting.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
+#include "notation/textInput.h"
 #include "search/alphaBeta.h"
 #include "search/gameEnd.h"
 #include "search/iterate.h"
@@ -45,16 +45,6 @@ int limited(int value, int low, int high) {
     return value < low ? low : value > high ? high : value;
 }
 
-// Like readWord, but also moves text past the word, so that fields can be read one by one.
-int nextWord(const char*& text, char* word, int size) {
-    int copied = readWord(text, word, size);
-    while (std::isspace(static_cast<unsigned char>(*text)))
-        ++text;
-    while (*text != 0 && !std::isspace(static_cast<unsigned char>(*text)))
-        ++text;
-    return copied;
-}
-
 // The local date and time without its line end.
 void formatDate(char* text) {
     std::time_t now = std::time(nullptr);
@@ -65,8 +55,7 @@ void formatDate(char* text) {
 
 // Every entry of the dialogue reaches the file at once, so a crash loses nothing of it.
 void flushLog() {
-    if (gameLog != nullptr)
-        std::fflush(gameLog);
+    flushGameLog();
 }
 
 void sendLine(const char* text) {
@@ -133,7 +122,7 @@ void xboardLevel(const char* arguments) {
     if (readInteger(text, moves, &end)) {
         movesPerTimeControl = moves;
         text = end;
-        if (nextWord(text, base, LEVEL_BASE_SIZE) > 0 && readInteger(text, increment)) {
+        if (readWord(text, base, LEVEL_BASE_SIZE, &text) > 0 && readInteger(text, increment)) {
             timeIncrement = limited(increment, 0, MAX_CLOCK_MS / 1000) * 1000;
         }
     }
@@ -255,13 +244,13 @@ void setboardCommand(const char* arguments) {
     char side[FEN_SIDE_SIZE] = "w";
     char castling[FEN_CASTLING_SIZE];
     char enPassant[FEN_EN_PASSANT_SIZE];
-    int placementLength = nextWord(text, placement, FEN_PLACEMENT_SIZE + 1);
+    int placementLength = readWord(text, placement, FEN_PLACEMENT_SIZE + 1, &text);
     if (placementLength == 0)
         return;
     // The fields are read in order; the first one missing ends the record.
-    bool hasSide = nextWord(text, side, FEN_SIDE_SIZE) > 0;
-    bool hasCastling = hasSide && nextWord(text, castling, FEN_CASTLING_SIZE) > 0;
-    bool hasEnPassant = hasCastling && nextWord(text, enPassant, FEN_EN_PASSANT_SIZE) > 0;
+    bool hasSide = readWord(text, side, FEN_SIDE_SIZE, &text) > 0;
+    bool hasCastling = hasSide && readWord(text, castling, FEN_CASTLING_SIZE, &text) > 0;
+    bool hasEnPassant = hasCastling && readWord(text, enPassant, FEN_EN_PASSANT_SIZE, &text) > 0;
     if (!hasSide)
         std::strcpy(side, "w");
     bool accepted = placementLength < FEN_PLACEMENT_SIZE &&

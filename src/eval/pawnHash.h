@@ -6,11 +6,17 @@
 
 #include "eval/state.h"
 
+// Entries at start-up, and the limits of a size in kilobytes.
+constexpr int PAWN_TABLE_START_ENTRIES = 100000;
+constexpr int PAWN_TABLE_MIN_KILOBYTES = 1;
+constexpr int PAWN_TABLE_MAX_KILOBYTES = 16384;
+
 // Sizing
 // Allocates an empty table of the given entry count (start-up: PAWN_TABLE_START_ENTRIES) and
 // clears the counters; false, leaving no table, when the memory is not available.
 bool allocatePawnTable(int entries);
-// Resizes to kilobytes limited to 1..16384 and clears the counters; the table is empty. When
+// Resizes to kilobytes limited to PAWN_TABLE_MIN_KILOBYTES..PAWN_TABLE_MAX_KILOBYTES and
+// clears the counters; the table is empty. When
 // the new size cannot be had the old table stays, emptied.
 void resizePawnTable(int kilobytes);
 // Current size in kilobytes, as the book operations give it back.

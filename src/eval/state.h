@@ -10,9 +10,6 @@
 constexpr int SCALE_ENTRIES = 64;
 // Bytes of one pawn-table entry, as the statistics report it.
 constexpr int PAWN_ENTRY_BYTES = 32;
-constexpr int PAWN_TABLE_START_ENTRIES = 100000;
-constexpr int PAWN_TABLE_MIN_KILOBYTES = 1;
-constexpr int PAWN_TABLE_MAX_KILOBYTES = 16384;
 
 // The pawn-and-king terms of one configuration, unscaled: they depend on pawns and king squares
 // only, so they are valid for every position with the same pawn signature. The table slot of a

@@ -1,3 +1,4 @@
+// The full-width alpha-beta search below the root and the draw test by rule.
 #include "search/alphaBeta.h"
 
 #include "board/attack.h"
@@ -5,7 +6,7 @@
 #include "board/moveGen.h"
 #include "board/state.h"
 #include "commands/state.h"
-#include "search/iterate.h"
+#include "search/clock.h"
 #include "search/moveOrder.h"
 #include "search/quiesce.h"
 #include "search/state.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int STOP_TEST_INTERVAL = 32768;
 constexpr int NULL_MOVE_REDUCTION = 12;
 // More piece units than a lone queen: zugzwang is then rare enough for the null move.
 constexpr int NULL_MOVE_MIN_UNITS = 9;
@@ -30,15 +30,6 @@ void copyLine(MoveList& line, Move first, const MoveList& rest) {
 }
 
 } // namespace
-
-void countNode() {
-    unsigned before = static_cast<unsigned>(nodeCount);
-    nodeCount = static_cast<int>(before + 1u);
-    if (before % STOP_TEST_INTERVAL == 0)
-        testSearchStop();
-    if (searchNodeLimit != 0 && nodeCount >= searchNodeLimit)
-        moveNow = 1;
-}
 
 bool isDrawByRule() {
     repetitionCount = 0;
@@ -61,11 +52,13 @@ bool isDrawByRule() {
 int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line) {
     countNode();
 
+    // 1. Draw by repetition or the reversible-move rule.
     if (isDrawByRule()) {
         storeHash(DRAW_SCORE, Move{0}, depth, EXACT);
         return DRAW_SCORE;
     }
 
+    // 2. Table probe: a deep enough entry answers or cuts; any entry gives the move tried first.
     Move hashMove{0};
     HashEntry entry;
     if (probeHash(entry)) {
@@ -84,6 +77,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         hashMove = Move{entry.move()};
     }
 
+    // 3. Horizon: the quiescence search takes over.
     if (depth < 1) {
         followPv = 0;
         line.clear();
@@ -101,6 +95,8 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     MoveList& childLine = plyLines[ply];
     int them = side ^ 1;
 
+    // 4. Null move: never twice in a row, on the principal line, in check or with little
+    // material, where zugzwang makes passing a false lower bound.
     if (nullMoveMade) {
         nullMoveMade = 0;
     } else {
@@ -123,6 +119,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         }
     }
 
+    // 5. Generation and ordering.
     MoveList& moves = plyMoves[ply];
     BitBoard own = side == WHITE_SIDE ? board.whitePieces : board.blackPieces;
     MoveGenerator(side, ~own, moves);
@@ -133,6 +130,8 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     bool legalSeen = false;
     bool alphaRaised = false;
     bool mayExtend = ply <= 2 * iterationDepth;
+    // 6. The moves: illegal ones skipped, checks extended near the root, a full window until
+    // alpha rises and null windows with a re-search after it.
     for (int i = 0; i < moves.size(); ++i) {
         makeMove(moves, i);
         if (isAttacked(them, kingOf(side))) {
@@ -172,6 +171,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         }
     }
 
+    // 7. No legal move: mate or stalemate. Otherwise the result is stored with its bound.
     if (!legalSeen) {
         int score = isAttacked(them, kingOf(side)) ? ply - MATE_SCORE : 0;
         storeHash(score, Move{0}, depth, EXACT);

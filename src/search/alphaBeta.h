@@ -15,7 +15,3 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
 // Sets repetitionCount and reversibleCount from the history since the last irreversible move;
 // true when the position occurs a third time or 101 reversible plies were played in a row.
 bool isDrawByRule();
-
-// Counts a node, makes the periodic stop test every 32768 nodes and stops the search at
-// searchNodeLimit.
-void countNode();

@@ -1,12 +1,17 @@
+// Game-end detection: mate, stalemate, the draw rules, the resignation announcement, and the
+// checked flush of the game log.
 #include "search/gameEnd.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "board/attack.h"
 #include "board/makeMove.h"
 #include "board/moveGen.h"
 #include "board/state.h"
 #include "commands/state.h"
+#include "notation/textInput.h"
 #include "search/alphaBeta.h"
 #include "search/state.h"
 #include "startup/state.h"
@@ -41,7 +46,7 @@ void announce(const char* result) {
     std::printf("%s (Quon)}\n", result);
     if (gameLog != nullptr) {
         std::fprintf(gameLog, "%s}\n", result);
-        std::fflush(gameLog);
+        flushGameLog();
     }
     if (xboardMode)
         std::fflush(stdout);
@@ -71,6 +76,22 @@ int checkGameEnd() {
         return 0;
     announce(result);
     return 1;
+}
+
+void flushGameLog() {
+    if (gameLog == nullptr)
+        return;
+    errno = 0;
+    if (std::fflush(gameLog) == 0 && std::ferror(gameLog) == 0)
+        return;
+    const int error = errno != 0 ? errno : EIO;
+    std::fclose(gameLog);
+    gameLog = nullptr;
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "Error: writing the game log (games.pgn) failed (%s), it is no longer written",
+                  std::strerror(error));
+    printErrorLine(text);
 }
 
 int checkResign() {

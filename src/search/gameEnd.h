@@ -1,4 +1,5 @@
-// Detection of game ends (mate, stalemate, draws) and the resignation rule.
+// Detection of game ends (mate, stalemate, draws), the resignation rule, and the flush of the
+// game log that every entry ends with.
 #pragma once
 
 // The result of a finished game without its closing "(Quon)}" or "}", e.g. "1-0 {White mates";
@@ -8,3 +9,8 @@ const char* findGameResult();
 int checkGameEnd();
 // May print "resign"; then 1 when checkGameEnd reports the game over.
 int checkResign();
+
+// Game log
+// Flushes gameLog after an entry. A log that cannot be written (a full disk) is reported in
+// one line and closed: gameLog becomes nullptr and the run goes on without it.
+void flushGameLog();

@@ -1,14 +1,10 @@
+// Iterative deepening at the root, the xboard time allotment, pondering and the thinking lines.
 #include "search/iterate.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <iomanip>
 #include <iostream>
-#include <sys/select.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "board/attack.h"
 #include "board/makeMove.h"
@@ -19,6 +15,7 @@
 #include "commands/state.h"
 #include "notation/moveNotation.h"
 #include "search/alphaBeta.h"
+#include "search/clock.h"
 #include "search/moveOrder.h"
 #include "search/state.h"
 #include "search/strength.h"
@@ -93,14 +90,6 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
               << rate << ' ';
     printMoveList(line, 2);
     std::cout.flush();
-}
-
-bool inputReady() {
-    fd_set descriptors;
-    FD_ZERO(&descriptors);
-    FD_SET(0, &descriptors);
-    timeval noWait{0, 0};
-    return select(1, &descriptors, nullptr, nullptr, &noWait) > 0;
 }
 
 int searchFromRoot(MoveList& line);
@@ -303,55 +292,6 @@ void ponderSearch(MoveList& line) {
     maxDepth = savedDepth;
     if (replyMade)
         unmakeMove(expected, 0);
-}
-
-long long wallClockMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-void startStopwatch() {
-    searchStart = wallClockMilliseconds();
-}
-
-int elapsedTime() {
-    return static_cast<int>(wallClockMilliseconds() - searchStart);
-}
-
-int keyPressed() {
-    termios saved{};
-    bool terminal = tcgetattr(0, &saved) == 0;
-    if (terminal) {
-        termios raw = saved;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        tcsetattr(0, TCSANOW, &raw);
-    }
-    int flags = fcntl(0, F_GETFL);
-    if (flags != -1)
-        fcntl(0, F_SETFL, flags | O_NONBLOCK);
-    int character = std::fgetc(stdin);
-    if (terminal)
-        tcsetattr(0, TCSANOW, &saved);
-    if (flags != -1)
-        fcntl(0, F_SETFL, flags);
-    if (character == EOF) {
-        // Nothing waiting (or the end of input): the stream must stay readable for the loop.
-        std::clearerr(stdin);
-        return 0;
-    }
-    std::ungetc(character, stdin);
-    return 1;
-}
-
-void testSearchStop() {
-    if (!pondering && elapsedTime() > searchTime)
-        moveNow = 1;
-    else if (keyPressed())
-        moveNow = 1;
-    else if ((xboardMode || pondering) && inputReady())
-        // In the console a ready descriptor with nothing to read is the end of input: no key
-        // can come any more to end a ponder search, which has no clock.
-        moveNow = 1;
 }
 
 void printThinking(const MoveList& line, int depth, int score) {

@@ -1,4 +1,4 @@
-// Iterative deepening at the root, time control, pondering, thinking output and the clock.
+// Iterative deepening at the root, the xboard time allotment, pondering and thinking output.
 #pragma once
 
 #include "board/moveList.h"
@@ -11,15 +11,5 @@ void ponderSearch(MoveList& line);
 // The xboard dialogue's time for this move in milliseconds, from the clocks and the number of
 // moves played.
 int allotMoveTime();
-// Milliseconds since the stopwatch was started.
-int elapsedTime();
-// Restarts the stopwatch (start-up and every search).
-void startStopwatch();
-// Wall-clock milliseconds (seconds * 1000 + milliseconds).
-long long wallClockMilliseconds();
-// 1 when a character waits on standard input (pushed back, not consumed).
-int keyPressed();
-// The periodic test of a running search: sets moveNow when the time is up or input waits.
-void testSearchStop();
 void printThinking(const MoveList& line, int depth, int score);
 void printPonderThinking(const MoveList& line, int depth, int score);

@@ -1,3 +1,5 @@
+// Move ordering: the capture values, the history and killer memory and the sorts of the
+// generated moves.
 #include "search/moveOrder.h"
 
 #include <cstring>

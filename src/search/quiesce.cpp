@@ -1,3 +1,4 @@
+// The quiescence search at and below the horizon.
 #include "search/quiesce.h"
 
 #include "board/attack.h"
@@ -7,6 +8,7 @@
 #include "commands/state.h"
 #include "eval/evaluate.h"
 #include "search/alphaBeta.h"
+#include "search/clock.h"
 #include "search/moveOrder.h"
 #include "search/state.h"
 #include "search/transTable.h"

@@ -1,3 +1,4 @@
+// Definitions of the search's globals (declared and described in search/state.h).
 #include "search/state.h"
 
 #include "search/transTable.h"
@@ -7,6 +8,9 @@ int hashEntries = 8120000;
 // The table itself, allocated by allocateHashTable.
 HashEntry* hashTable = nullptr;
 // Statistics counters written by probeHash and storeHash.
+// Sizes the hash tables had before releaseHashTables shrank them.
+int savedHashEntries = 0;
+int savedPawnKilobytes = 0;
 int hashHits = 0;
 int hashMisses = 0;
 int hashCollisions = 0;

@@ -20,6 +20,10 @@ constexpr int MAX_PLY = 256;
 extern int hashEntries;
 // The main transposition table: hashEntries entries, nullptr before the first allocation.
 extern HashEntry* hashTable;
+// Entry count of the main table and size in KB of the pawn table, remembered by
+// releaseHashTables for restoreHashTables.
+extern int savedHashEntries;
+extern int savedPawnKilobytes;
 // Probes that found the current position, probes that did not, stores that replaced another
 // position, and every other store that wrote its slot. printHashStatistics resets the first three.
 extern int hashHits;

@@ -1,14 +1,21 @@
+// The transposition table: sizing and allocation of both hash tables, the replacement rule,
+// the line read back from the table and the statistics.
 #include "search/transTable.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
 
 #include "board/attack.h"
 #include "board/makeMove.h"
 #include "board/moveGen.h"
 #include "board/state.h"
+#include "eval/pawnHash.h"
+#include "notation/textInput.h"
 #include "search/state.h"
 
 namespace {
@@ -65,6 +72,47 @@ void printPercentLine(const char* label, double percent) {
 
 } // namespace
 
+int hashEntriesForMegabytes(long long megabytes) {
+    megabytes = std::clamp<long long>(megabytes, MIN_HASH_MB, MAX_HASH_MB);
+    return static_cast<int>(megabytes * HASH_ENTRIES_PER_MB);
+}
+
+int hashTableMegabytes() {
+    return static_cast<int>(static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / BYTES_PER_MB);
+}
+
+void setHashEntriesFromMegabytes(int megabytes) {
+    if (megabytes > MAX_MEMORY_MB)
+        megabytes = MAX_MEMORY_MB;
+    // Compared before subtracting: the reserve taken from the most negative size would overflow.
+    hashEntries =
+        megabytes > MEMORY_RESERVE ? (megabytes - MEMORY_RESERVE) * HASH_ENTRIES_PER_MB : 1;
+}
+
+long long tableMemoryLimit() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    // A machine that does not tell leaves the limit to a failing allocation.
+    if (pages <= 0 || pageSize <= 0)
+        return LLONG_MAX;
+    return static_cast<long long>(pages) * pageSize / 2;
+}
+
+void limitHashEntries() {
+    const long long limit = tableMemoryLimit();
+    const long long room = limit - static_cast<long long>(pawnEntries) * PAWN_ENTRY_BYTES;
+    const long long fitting = std::clamp<long long>(room / HASH_ENTRY_SIZE, 1, INT_MAX);
+    if (hashEntries <= fitting)
+        return;
+    hashEntries = static_cast<int>(fitting);
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Warning: the hash tables may use at most %lld MB, half of the physical memory: "
+                  "the transposition table gets %d MB",
+                  limit / BYTES_PER_MB, hashTableMegabytes());
+    printErrorLine(text);
+}
+
 bool allocateHashTable() {
     // calloc hands out zeroed pages lazily: a large table costs nothing until it is used.
     std::free(hashTable);
@@ -72,6 +120,49 @@ bool allocateHashTable() {
         static_cast<HashEntry*>(std::calloc(static_cast<size_t>(hashEntries), sizeof(HashEntry)));
     hashHits = hashMisses = hashCollisions = hashOtherStores = 0;
     return hashTable != nullptr;
+}
+
+void allocateHashTableOrSmaller() {
+    limitHashEntries();
+    int wanted = hashEntries;
+    while (!allocateHashTable()) {
+        if (hashEntries <= 1) {
+            printErrorLine("Error: not enough memory for the transposition table");
+            std::exit(1);
+        }
+        hashEntries /= 2;
+    }
+    if (hashEntries != wanted) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "Warning: not enough memory for the transposition table, using %d MB",
+                      hashTableMegabytes());
+        printErrorLine(text);
+    }
+}
+
+void releaseHashTables() {
+    std::printf("temporary deleting hash tables ... ");
+    std::fflush(stdout);
+    savedHashEntries = hashEntries;
+    savedPawnKilobytes = pawnTableKilobytes();
+    hashEntries = hashEntriesForMegabytes(0);
+    allocateHashTableOrSmaller();
+    clearHash();
+    resizePawnTable(0);
+    std::printf("done\n");
+}
+
+void restoreHashTables() {
+    std::printf("restoring hash tables ... ");
+    std::fflush(stdout);
+    hashEntries = hashEntriesForMegabytes(static_cast<long long>(savedHashEntries) *
+                                          HASH_ENTRY_SIZE / BYTES_PER_MB);
+    allocateHashTableOrSmaller();
+    clearHash();
+    // resizePawnTable keeps the size within the pawn table's limits.
+    resizePawnTable(savedPawnKilobytes);
+    std::printf("done\n");
 }
 
 void clearHash() {
@@ -174,8 +265,7 @@ void printHashStatistics() {
     for (int i = 0; i < hashEntries; ++i)
         used += hashTable[i].signature != 0;
     std::cout << '\n' << "Hash table statistics:" << '\n' << "=====================" << '\n';
-    std::cout << "main transposition table = "
-              << static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / 1048576 << "MB," << '\n';
+    std::cout << "main transposition table = " << hashTableMegabytes() << "MB," << '\n';
     std::cout << "(" << hashEntries << " records, " << HASH_ENTRY_SIZE << " bytes/record)" << '\n';
     std::cout << "main table full:       " << std::fixed << 100.0 * used / hashEntries << "%, "
               << used << " records" << '\n';

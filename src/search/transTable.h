@@ -1,4 +1,5 @@
-// The main transposition table: a direct-mapped array of 16-byte entries keyed by signature.
+// The main transposition table: a direct-mapped array of 16-byte entries keyed by signature,
+// and the sizing of both hash tables (the pawn table's own steps live in eval/pawnHash).
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,18 @@
 #include "board/moveList.h"
 
 constexpr int HASH_ENTRY_SIZE = 16;
+constexpr int BYTES_PER_MB = 1048576;
+constexpr int HASH_ENTRIES_PER_MB = BYTES_PER_MB / HASH_ENTRY_SIZE;
+// Sizes in MB that "hashsize", the tool's search and the restore after book work accept.
+constexpr int MIN_HASH_MB = 1;
+constexpr int MAX_HASH_MB = 512;
+// A memory size ("memory", "m=") keeps this many MB for the pawn table and the other tables.
+constexpr int MEMORY_RESERVE = 5;
+// Memory sizes beyond this many MB are limited to it, so that the entry count stays a
+// 32-bit value ((MAX_MEMORY_MB - MEMORY_RESERVE) * HASH_ENTRIES_PER_MB entries).
+constexpr int MAX_MEMORY_MB = 32772;
+
+// Bound types of an entry.
 constexpr int EXACT = 1;
 constexpr int ALPHA = 2;
 constexpr int BETA = 3;
@@ -26,9 +39,37 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == HASH_ENTRY_SIZE, "a table entry is 16 bytes");
 
+// Sizing
+// Entry count of a table of megabytes MB, limited to MIN_HASH_MB..MAX_HASH_MB.
+int hashEntriesForMegabytes(long long megabytes);
+// Size of the current table in whole MB (rounded down).
+int hashTableMegabytes();
+// hashEntries from a memory size in MB: (megabytes - MEMORY_RESERVE) * HASH_ENTRIES_PER_MB,
+// at least 1; sizes beyond MAX_MEMORY_MB count as MAX_MEMORY_MB. Allocates nothing.
+void setHashEntriesFromMegabytes(int megabytes);
+// Bytes that the transposition table and the pawn table may take together: half of the
+// machine's physical memory. A table takes its pages only as the search fills it, so an
+// allocation that succeeds proves nothing; a table beyond this would push the machine into
+// swapping or the out-of-memory killer during a long search.
+long long tableMemoryLimit();
+// Cuts hashEntries so that the table and the pawn table in place fit in tableMemoryLimit,
+// with one warning line when it cuts. Every way of sizing the table passes through here.
+void limitHashEntries();
 // Allocates hashEntries cleared entries (releasing any old table); false when it cannot.
 // The statistics counters are set to 0.
 bool allocateHashTable();
+// Allocates hashEntries entries, first cut to the memory limit (limitHashEntries); when that
+// fails, halves the count until an allocation succeeds and says so in one line. Ends the
+// process when not even one entry can be had.
+void allocateHashTableOrSmaller();
+// Around book creation and pruning: shrinks both tables to their smallest sizes, remembering
+// the sizes in savedHashEntries and savedPawnKilobytes; the restore gives the main table the
+// remembered size in whole MB within MIN_HASH_MB..MAX_HASH_MB and the pawn table its
+// kilobytes within the pawn limits. Both print their progress line and leave empty tables.
+void releaseHashTables();
+void restoreHashTables();
+
+// Entries
 // Empties every entry and sets the four counters to 0.
 void clearHash();
 // Stores for the board's signature and side to move by the replacement rule.

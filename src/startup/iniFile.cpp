@@ -6,16 +6,13 @@
 
 #include "book/state.h"
 #include "commands/dispatch.h"
+#include "notation/textInput.h"
 #include "search/state.h"
+#include "search/transTable.h"
+#include "startup/dataFiles.h"
 #include "startup/state.h"
 
 namespace {
-
-constexpr int ENTRIES_PER_MB = 65536;
-
-bool startsWith(const char* line, const char* key) {
-    return std::strncmp(line, key, std::strlen(key)) == 0;
-}
 
 // A book name that would not fit the book's name field is refused with one line, and the
 // name in effect stays as it was.
@@ -42,13 +39,6 @@ bool isCommandLine(const char* line) {
 }
 
 } // namespace
-
-void setHashEntriesFromMegabytes(int megabytes) {
-    if (megabytes > MAX_MEMORY_MB)
-        megabytes = MAX_MEMORY_MB;
-    // Compared before subtracting: the reserve taken from the most negative size would overflow.
-    hashEntries = megabytes > MEMORY_RESERVE ? (megabytes - MEMORY_RESERVE) * ENTRIES_PER_MB : 1;
-}
 
 // The keys are tested in this order and the first match wins; "easy" and "hard" must be the
 // whole line, so a carriage return after them makes the line unknown.
@@ -79,8 +69,7 @@ bool composePath(const char* name, char* path) {
 // A last line without a line feed is treated like the others when the file ends, so that a
 // file saved without a final line end loses nothing.
 void readIniFile() {
-    char path[FILE_NAME_SIZE];
-    FILE* file = composePath(iniFileName, path) ? std::fopen(path, "r") : nullptr;
+    FILE* file = openIniFile();
     if (!file) {
         std::printf("Warning: ini file %s not found!\n", iniFileName);
         std::printf("path is %s\n\n", programPath);
@@ -88,20 +77,10 @@ void readIniFile() {
         return;
     }
     commandLength = 0;
-    int c;
     bool reading = true;
-    while (reading && (c = std::fgetc(file)) != EOF) {
-        if (c == '\n') {
-            commandBuffer[commandLength] = 0;
-            commandLength = 0;
-            reading = treatIniLine(commandBuffer) != 0;
-            continue;
-        }
-        if (commandLength > COMMAND_BUFFER_SIZE - 2) {
-            printErrorLine("Warning: command buffer full !! ");
-            commandLength = 0;
-        }
-        commandBuffer[commandLength++] = static_cast<char>(c);
+    while (reading && readLine(file, commandBuffer, COMMAND_BUFFER_SIZE, commandLength)) {
+        commandLength = 0;
+        reading = treatIniLine(commandBuffer) != 0;
     }
     if (reading && commandLength > 0) {
         commandBuffer[commandLength] = 0;

@@ -1,16 +1,10 @@
 // The ini file: one setting per line, recognised by key prefixes, some lines run as commands.
 #pragma once
 
-// Memory sizes beyond this many MB are limited to it, so that the entry count stays a
-// 32-bit value ((MAX_MEMORY_MB - MEMORY_RESERVE) * 65536 entries).
-constexpr int MAX_MEMORY_MB = 32772;
-
-// hashEntries from a memory size in MB: (megabytes - MEMORY_RESERVE) * 65536, at least 1.
-void setHashEntriesFromMegabytes(int megabytes);
 // Applies one ini line by the key table. Returns the dispatcher's result for a line run as a
 // command (0 stops the reading), 1 otherwise.
 int treatIniLine(const char* line);
-// Reads programPath + iniFileName through commandBuffer; warns when the file is missing.
+// Reads the ini file that openIniFile finds through commandBuffer; warns when no place has it.
 void readIniFile();
 // Composes programPath + name into path (FILE_NAME_SIZE bytes); false when it does not fit.
 bool composePath(const char* name, char* path);

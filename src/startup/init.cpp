@@ -13,31 +13,27 @@
 #include "book/bookFile.h"
 #include "book/state.h"
 #include "commands/console.h"
-#include "commands/dispatch.h"
 #include "commands/state.h"
 #include "commands/strengthSetting.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
-#include "search/iterate.h"
+#include "notation/textInput.h"
+#include "search/clock.h"
 #include "search/state.h"
 #include "search/strength.h"
 #include "search/transTable.h"
+#include "startup/dataFiles.h"
 #include "startup/iniFile.h"
 #include "startup/state.h"
+#include "startup/usage.h"
 
 namespace {
 
-constexpr int PAWN_TABLE_ENTRIES = 100000;
 constexpr int DEFAULT_SEARCH_TIME = 15000;
 constexpr int DEFAULT_MAX_DEPTH = 32;
 constexpr int DEFAULT_BOOK_THRESHOLD = 5;
 constexpr int DEFAULT_BOOK_SELECTIVITY = 50;
 constexpr int RANDOM_ADVANCE_MODULUS = 256;
-constexpr int BYTES_PER_MB = 1048576;
-
-bool startsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
 
 void setDefaults() {
     std::snprintf(bookState.fileName, BOOK_NAME_SIZE, "%s", "book.bk");
@@ -83,12 +79,14 @@ void prepareProcess(int argc, const char* const* argv) {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::cout << std::fixed;
     readArguments(argc, argv);
-    std::printf("Quon 1.3 RX, Release version\n");
+    std::printf("%s\n", VERSION_TEXT);
     std::fflush(stdout);
 }
 
 void initialiseProgram(const char* argument0) {
     deriveProgramPath(argument0);
+    // The places searched for the ini file and the book also come from argument 0.
+    findSearchDirectories(argument0);
     // The log and the ini file are looked for beside the program, so the path comes first.
     openGameLog();
     startStopwatch();
@@ -105,12 +103,14 @@ void initialiseProgram(const char* argument0) {
     initGeometryTables();
     initPieceSquareTables();
     initHashKeys();
+    // The book's name is final once the ini file is read; it may lie beside the ini file.
+    locateBook();
     // A book that opens replaces the keys just drawn by the ones it was built with.
     bookAvailable = openBook(0);
     // The attack tables need the geometry and rotation maps built above.
     initAttackTables();
     initEvalTables();
-    if (!allocatePawnTable(PAWN_TABLE_ENTRIES)) {
+    if (!allocatePawnTable(PAWN_TABLE_START_ENTRIES)) {
         printErrorLine("Error: not enough memory for the pawn hash table");
         std::exit(1);
     }
@@ -134,8 +134,7 @@ void initialiseTables() {
 
 void finishStartup() {
     newGame();
-    std::printf("Hash table size = %lld MB\n",
-                static_cast<long long>(hashEntries) * HASH_ENTRY_SIZE / BYTES_PER_MB);
+    std::printf("Hash table size = %d MB\n", hashTableMegabytes());
     std::printf("Time controls: depth = %d, time = %d\n", maxDepth, searchTime / 1000);
     printStrengthStartupLine();
     std::printf("\"help\" displays a list of commands\n");

@@ -6,31 +6,21 @@
 #include "board/state.h"
 #include "commands/dispatch.h"
 #include "commands/state.h"
+#include "notation/textInput.h"
 #include "startup/state.h"
 
 namespace {
 
 // Reads characters up to a line feed and dispatches the line. False at the end of input.
 bool readAndDispatchLine() {
-    for (;;) {
-        int c = std::getchar();
-        if (c == EOF)
-            return false;
-        if (c == '\n') {
-            commandBuffer[commandLength] = 0;
-            // The dispatcher empties the buffer; a non-zero answer with characters left would
-            // ask for another call on them.
-            while (commandLength != 0)
-                if (executeCommand(commandBuffer) == 0)
-                    break;
-            return true;
-        }
-        if (commandLength > COMMAND_BUFFER_SIZE - 2) {
-            printErrorLine("Warning: command buffer full !! ");
-            commandLength = 0;
-        }
-        commandBuffer[commandLength++] = static_cast<char>(c);
-    }
+    if (!readLine(stdin, commandBuffer, COMMAND_BUFFER_SIZE, commandLength))
+        return false;
+    // The dispatcher empties the buffer; a non-zero answer with characters left would ask for
+    // another call on them.
+    while (commandLength != 0)
+        if (executeCommand(commandBuffer) == 0)
+            break;
+    return true;
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The program's entry: start-up, then the input loop until standard input ends.
 #include "startup/init.h"
 #include "startup/inputLoop.h"
+#include "startup/usage.h"
 
 int main(int argc, char** argv) {
+    if (answerInformationRequest(argc, argv))
+        return 0;
     prepareProcess(argc, argv);
     initialiseProgram(argc > 0 ? argv[0] : "");
     finishStartup();

@@ -13,3 +13,11 @@ FILE* gameLog = nullptr;
 char commandBuffer[COMMAND_BUFFER_SIZE];
 // Characters in commandBuffer; the dispatcher sets it to 0 after every line.
 int commandLength = 0;
+// Set from the environment at start-up; false leaves the look-up to searchDirectories.
+bool localFilesOnly = false;
+// Filled once at start-up by findSearchDirectories; empty in the tests unless they fill it.
+char searchDirectories[MAX_SEARCH_DIRECTORIES][DIRECTORY_SIZE];
+// Entries of searchDirectories in use.
+int searchDirectoryCount = 0;
+// Where the ini file was found when not in the working directory; the book is looked for there.
+char iniDirectory[DIRECTORY_SIZE] = "";

@@ -5,7 +5,8 @@
 
 constexpr int FILE_NAME_SIZE = 256;      // ini file name, program path and composed paths
 constexpr int COMMAND_BUFFER_SIZE = 256; // 255 characters and the terminating NUL
-constexpr int MEMORY_RESERVE = 5;        // MB kept for the pawn table and the other tables
+constexpr int DIRECTORY_SIZE = 1024;     // a directory searched for the ini file and the book
+constexpr int MAX_SEARCH_DIRECTORIES = 8;
 
 // Name of the ini file ("i=" argument), default "quonx.ini".
 extern char iniFileName[FILE_NAME_SIZE];
@@ -19,3 +20,13 @@ extern FILE* gameLog;
 extern char commandBuffer[COMMAND_BUFFER_SIZE];
 // Characters collected in commandBuffer so far (0..255).
 extern int commandLength;
+// True when the ini file and the book are looked for in the working directory alone
+// (QUON_LOCAL_ONLY in the environment, as every test runner sets it).
+extern bool localFilesOnly;
+// Directories searched after the working directory, each ending in a separator, in order:
+// beside the program, then the data directory.
+extern char searchDirectories[MAX_SEARCH_DIRECTORIES][DIRECTORY_SIZE];
+extern int searchDirectoryCount;
+// Directory of the ini file read, ending in a separator; empty when it came from the working
+// directory or none was found.
+extern char iniDirectory[DIRECTORY_SIZE];

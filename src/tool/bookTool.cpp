@@ -6,16 +6,15 @@
 #include "book/bookCreate.h"
 #include "book/pgnReader.h"
 #include "book/state.h"
-#include "commands/console.h"
 #include "eval/pawnHash.h"
 #include "search/state.h"
+#include "search/transTable.h"
 #include "tool/tool.h"
 
 namespace {
 
 // Creation shrinks the tables and gives them back; a tool that never searches keeps them small.
-constexpr int TOOL_PAWN_ENTRIES = 100000;
-constexpr int TOOL_HASH_ENTRIES = 65536;
+constexpr int TOOL_HASH_ENTRIES = HASH_ENTRIES_PER_MB * MIN_HASH_MB;
 
 } // namespace
 
@@ -30,7 +29,7 @@ int makebookCommand(int argc, char** argv) {
         return 1;
     }
     initialiseForTool();
-    allocatePawnTable(TOOL_PAWN_ENTRIES);
+    allocatePawnTable(PAWN_TABLE_START_ENTRIES);
     hashEntries = TOOL_HASH_ENTRIES;
     allocateHashTableOrSmaller();
     std::snprintf(bookState.fileName, sizeof bookState.fileName, "%s", argv[1]);

@@ -1,5 +1,6 @@
 // quon-tool search: a fixed-depth search of one position as a freshly started engine makes it,
 // with thinking lines in the xboard form, then the node count and the move found.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +16,6 @@
 #include "tool/tool.h"
 
 namespace {
-
-constexpr int PAWN_TABLE_ENTRIES = 100000;
-constexpr int MAX_HASH_MB = 512;
 
 int printSearchUsage() {
     std::printf("usage: quon-tool search DEPTH [FEN] [--hash MB]\n");
@@ -39,11 +37,7 @@ int searchCommand(int argc, char** argv) {
         if (std::strcmp(argv[i], "--hash") == 0) {
             if (i + 1 >= argc)
                 return printSearchUsage();
-            hashMegabytes = std::atoi(argv[++i]);
-            if (hashMegabytes < 1)
-                hashMegabytes = 1;
-            if (hashMegabytes > MAX_HASH_MB)
-                hashMegabytes = MAX_HASH_MB;
+            hashMegabytes = std::max(MIN_HASH_MB, std::atoi(argv[++i]));
         } else {
             fenWords.push_back(argv[i]);
         }
@@ -51,9 +45,12 @@ int searchCommand(int argc, char** argv) {
 
     initialiseForTool();
     if (hashMegabytes > 0)
-        hashEntries =
-            static_cast<int>(static_cast<long long>(hashMegabytes) * 1048576 / HASH_ENTRY_SIZE);
-    if (!allocatePawnTable(PAWN_TABLE_ENTRIES) || !allocateHashTable()) {
+        hashEntries = hashEntriesForMegabytes(hashMegabytes);
+    // The pawn table comes first: the memory limit counts it.
+    const bool pawnTableReady = allocatePawnTable(PAWN_TABLE_START_ENTRIES);
+    if (pawnTableReady)
+        limitHashEntries();
+    if (!pawnTableReady || !allocateHashTable()) {
         std::printf("Error: not enough memory for the hash tables\n");
         return 1;
     }

@@ -107,7 +107,7 @@ BenchBook& prepareBook() {
         return book;
     randomReset();
     initialiseTables();
-    allocatePawnTable(100000);
+    allocatePawnTable(PAWN_TABLE_START_ENTRIES);
     hashEntries = 65536;
     allocateHashTable();
     char pattern[] = "/tmp/quonBookBenchXXXXXX";

@@ -42,9 +42,8 @@ TEST_F(BookTest, WorkFileMergesEqualPairsIntoFrequencies) {
     EXPECT_EQ(positions[1].signature, 9u);
     EXPECT_EQ(movesIn(positions[1]), (std::vector<uint32_t>{5, 3}));
     EXPECT_EQ(frequenciesIn(positions[1]), (std::vector<int>{3, 1}));
-    struct stat info;
-    ASSERT_EQ(stat(TMP_FILE_NAME, &info), 0);
-    EXPECT_EQ(info.st_size, 0);
+    // Read back whole, the work file is gone rather than left behind empty.
+    EXPECT_NE(access(TMP_FILE_NAME, F_OK), 0);
 }
 
 TEST_F(BookTest, ShellSortFixesTheOrderOfEqualFrequencies) {
@@ -101,7 +100,7 @@ TEST_F(BookTest, DepthOneKeepsOnlyTheInitialPosition) {
 TEST_F(BookTest, FailingWorkFileLeavesTheOldBookInPlace) {
     createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
     const std::string before = readFile("book.bk");
-    ASSERT_EQ(std::remove(TMP_FILE_NAME), 0);
+    ASSERT_NE(access(TMP_FILE_NAME, F_OK), 0);
     ASSERT_EQ(mkdir(TMP_FILE_NAME, 0700), 0);
     const std::string output = createFromPgn("1. d4 d5 *\n");
     EXPECT_NE(output.find("saving tmp file ... \nError: cannot write the work file ~$quonx.tmp\n"
@@ -140,7 +139,7 @@ TEST_F(BookTest, HashTablesShrinkAndComeBackInWholeMegabytes) {
         int entries;
         int restored;
     } cases[] = {{327680, 327680}, {100000, 65536}, {1, 65536}, {8120000, 8060928}};
-    allocatePawnTable(100000);
+    allocatePawnTable(PAWN_TABLE_START_ENTRIES);
     for (const auto& c : cases) {
         hashEntries = c.entries;
         testing::internal::CaptureStdout();

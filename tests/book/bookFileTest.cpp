@@ -1,8 +1,9 @@
 // The book file: byte-exact writing, the sizes of the smallest books, the keys a book brings,
-// and the refusal of damaged files.
+// the refusal of damaged files, and a book found outside the working directory.
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "bookFixture.h"
@@ -57,7 +58,7 @@ TEST_F(BookTest, OnePositionWithTwoMovesHasItsAddresses) {
     EXPECT_EQ(wordAt(bytes, 8248), moveOf("e2e4").uInt);
     EXPECT_EQ(wordAt(bytes, 8252), 3u);
     EXPECT_EQ(bytes[8256], 0);
-    EXPECT_EQ(readFile("book.bk.new"), "");
+    EXPECT_NE(access("book.bk.new", F_OK), 0);
 }
 
 TEST_F(BookTest, OpeningInstallsTheKeysOfTheBook) {
@@ -76,8 +77,27 @@ TEST_F(BookTest, MissingOrUncreatableBookIsReported) {
     EXPECT_EQ(openQuietly(), "warning: opening book (book.bk) not found\n");
     EXPECT_FALSE(bookAvailable);
     std::strcpy(bookState.fileName, "missing/book.bk");
-    EXPECT_EQ(writeQuietly({}), "warning: opening book (missing/book.bk) not found\n");
+    EXPECT_EQ(writeQuietly({}), "\nError: writing the opening book (missing/book.bk) failed (No "
+                                "such file or directory), the book stays as it was\n");
     EXPECT_FALSE(bookAvailable);
+}
+
+TEST_F(BookTest, BookFoundElsewhereIsReadThereAndRewrittenInTheWorkingDirectory) {
+    ASSERT_EQ(mkdir("installed", 0755), 0);
+    std::strcpy(bookState.fileName, "installed/book.bk");
+    writeQuietly({});
+    std::strcpy(bookState.fileName, "book.bk");
+    std::strcpy(bookLocation, "installed/book.bk");
+    EXPECT_EQ(openQuietly(), "Opening book: installed/book.bk\n(8 KB)\n");
+    EXPECT_TRUE(bookAvailable);
+
+    EXPECT_EQ(writeQuietly({{board.signature, {{moveOf("e2e4"), 1, 0}}}})
+                  .rfind("Opening book: book.bk\n", 0),
+              0u);
+    EXPECT_STREQ(bookLocation, "");
+    EXPECT_EQ(readFile("installed/book.bk").size(), 8236u);
+    EXPECT_EQ(readFile("book.bk").size(), 8257u);
+    EXPECT_EQ(openQuietly(), "Opening book: book.bk\n(8 KB)\n");
 }
 
 TEST_F(BookTest, DamagedBooksAreRefusedWithOneWarning) {

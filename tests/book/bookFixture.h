@@ -43,6 +43,7 @@ class BookTest : public ::testing::Test {
         if (bookState.file != nullptr)
             std::fclose(bookState.file);
         bookState = BookState{nullptr, "book.bk", 5, 50, 0, 0, 0, 0, 0, 0, 0, 0};
+        bookLocation[0] = 0;
         bookAvailable = false;
         // The work file has a fixed name in the working directory, so each test gets its own.
         char pattern[] = "/tmp/quonBookTestXXXXXX";
@@ -56,6 +57,7 @@ class BookTest : public ::testing::Test {
         if (bookState.file != nullptr)
             std::fclose(bookState.file);
         bookState.file = nullptr;
+        bookLocation[0] = 0;
         bookAvailable = false;
         ASSERT_EQ(chdir(previousDirectory), 0);
         std::string command = "rm -rf '" + scratch + "'";

@@ -77,7 +77,7 @@ TEST_F(BookMenuTest, PruningWithZeroThresholdsGivesTheSameBookBack) {
                                  "Opening book: book.bk\n(8 KB)\n"
                                  "time required to prune the book: ";
     EXPECT_EQ(output.substr(0, expected.size()), expected);
-    EXPECT_EQ(readFile(TMP_FILE_NAME).size(), 8u * 17u);
+    EXPECT_NE(access(TMP_FILE_NAME, F_OK), 0);
     EXPECT_TRUE(bookAvailable);
 }
 
@@ -195,7 +195,7 @@ TEST_F(BookMenuTest, MenuAsksAgainUntilAnOptionAndEndsWithTheInput) {
 TEST_F(BookMenuTest, PruningStopsWhenTheWorkFileCannotBeWritten) {
     createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
     const std::string before = readFile("book.bk");
-    ASSERT_EQ(std::remove(TMP_FILE_NAME), 0);
+    ASSERT_NE(access(TMP_FILE_NAME, F_OK), 0);
     ASSERT_EQ(mkdir(TMP_FILE_NAME, 0700), 0);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(pruneBook(4, 4));

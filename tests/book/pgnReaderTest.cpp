@@ -29,7 +29,7 @@ class PgnReaderTest : public BookTest {
         EXPECT_NE(file, nullptr);
         std::vector<PositionMove> pairs;
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(readPgn(file, false, pairs, depth, type));
+        EXPECT_TRUE(readPgn(file, false, pairs, depth, type, saveTmpData));
         std::fflush(stdout);
         const std::string printed = testing::internal::GetCapturedStdout();
         if (output)
@@ -234,7 +234,7 @@ TEST_F(PgnReaderTest, CheckModeReportsGamesAndCollectsNothing) {
     FILE* file = std::fopen("case.pgn", "r");
     std::vector<PositionMove> pairs;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(readPgn(file, true, pairs, WHOLE_GAME, ALL_MOVES));
+    EXPECT_TRUE(readPgn(file, true, pairs, WHOLE_GAME, ALL_MOVES, nullptr));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Game #1\nEvent \"first\"\nResult \"1/2-1/2\"\ndraw\n\n"
               "Game #2\nEvent \"second\"\nno result found\n\n");

@@ -12,6 +12,7 @@
 #include "board/tables.h"
 #include "commands/dispatch.h"
 #include "commands/state.h"
+#include "commandsFixture.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
 #include "search/state.h"
@@ -20,23 +21,8 @@
 
 namespace {
 
-class Console : public testing::Test {
+class Console : public CommandsTest {
   protected:
-    void SetUp() override {
-        initialiseTables();
-        allocatePawnTable(1000);
-        hashEntries = 65536;
-        allocateHashTable();
-        resetSettings();
-        newGame();
-    }
-
-    static std::string run(const char* line) {
-        testing::internal::CaptureStdout();
-        executeCommand(line);
-        return testing::internal::GetCapturedStdout();
-    }
-
     // Plays the lines as a console user types them and expects no answer.
     static void play(std::initializer_list<const char*> lines) {
         for (const char* line : lines)

@@ -13,6 +13,7 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "commands/state.h"
+#include "commandsFixture.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
@@ -23,17 +24,13 @@
 
 namespace {
 
-class Diagnostics : public ::testing::Test {
+class Diagnostics : public CommandsTest {
   protected:
     void SetUp() override {
-        initialiseTables();
-        ASSERT_TRUE(allocatePawnTable(10000));
-        hashEntries = 1 << 16;
-        ASSERT_TRUE(allocateHashTable());
+        CommandsTest::SetUp();
         ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
         // The program runs with fixed-point stream output; the look-up must not depend on it.
         std::cout << std::fixed;
-        newGame();
     }
 };
 

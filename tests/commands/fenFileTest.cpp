@@ -17,9 +17,11 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "commands/state.h"
+#include "commandsFixture.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
+#include "notation/textInput.h"
 #include "search/iterate.h"
 #include "search/state.h"
 #include "search/transTable.h"
@@ -31,18 +33,12 @@ const std::string FEN_DATA = std::string(QUON_TEST_DATA) + "/fen/";
 const std::string THREE = FEN_DATA + "threePositions.fen";
 const std::string TWO = FEN_DATA + "twoPositions.fen";
 
-class FenFile : public ::testing::Test {
+class FenFile : public CommandsTest {
   protected:
     void SetUp() override {
-        initialiseTables();
-        ASSERT_TRUE(allocatePawnTable(10000));
-        hashEntries = 1 << 16;
-        ASSERT_TRUE(allocateHashTable());
-        maxDepth = 32;
-        searchTime = 15000;
+        CommandsTest::SetUp();
         // Nothing typed may cut a search short: its node count must be reproducible.
         ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
-        newGame();
     }
 
     // Loads position n of file with its output captured; the output lands in printed.
@@ -191,32 +187,6 @@ TEST_F(FenFile, ReadfenStartsANewGameEvenWhenLoadingFails) {
     EXPECT_EQ(board.signature, second);
 }
 
-TEST(StreamReaders, WordsAreCutAndNumbersClamped) {
-    FILE* stream = std::tmpfile();
-    ASSERT_NE(stream, nullptr);
-    std::fputs("  abcdefghij\tnext 99999999999 -99999999999 +7 x12", stream);
-    std::rewind(stream);
-    char word[5];
-    ASSERT_TRUE(readStreamWord(stream, word, sizeof word));
-    EXPECT_STREQ(word, "abcd");
-    ASSERT_TRUE(readStreamWord(stream, word, sizeof word));
-    EXPECT_STREQ(word, "next");
-    int value = 0;
-    ASSERT_TRUE(readStreamNumber(stream, value));
-    EXPECT_EQ(value, INT_MAX);
-    ASSERT_TRUE(readStreamNumber(stream, value));
-    EXPECT_EQ(value, INT_MIN);
-    ASSERT_TRUE(readStreamNumber(stream, value));
-    EXPECT_EQ(value, 7);
-    // No digit: the word stays in the stream for the next reader.
-    EXPECT_FALSE(readStreamNumber(stream, value));
-    ASSERT_TRUE(readStreamWord(stream, word, sizeof word));
-    EXPECT_STREQ(word, "x12");
-    EXPECT_FALSE(readStreamWord(stream, word, sizeof word));
-    EXPECT_FALSE(readStreamNumber(stream, value));
-    std::fclose(stream);
-}
-
 TEST_F(FenFile, BenchmarkRowsCountTheNodesOfTheSameSearches) {
     maxDepth = 4;
     // The same searches in the same order, the table kept from one position to the next.
@@ -292,6 +262,35 @@ TEST_F(FenFile, BenchmarkOfAFileWithoutPositionsWritesHeaderAndFooterOnly) {
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[9], "total:                     0     0.000 ");
     EXPECT_EQ(lines[10], "average search speed:    0 knods/s ");
+}
+
+TEST_F(FenFile, BenchmarkGivesAnUnreadableEntryARowAndGoesOn) {
+    maxDepth = 2;
+    ScratchDirectory scratch;
+    {
+        std::ofstream("three.fen")
+            << "[White \"First\"]\n[Black \"One\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n"
+            << "[White \"Second\"]\n[Black \"Two\"]\n[FEN \"4k3/8/8/8/8/8/PPPPPPPPP/4K3 w - - 0 "
+               "1\"]\n"
+            << "[White \"Third\"]\n[Black \"Three\"]\n[FEN \"4k3/4p3/8/8/8/8/8/4K3 b - - 0 1\"]\n";
+    }
+    // A run killed before it could finish left its report beside the earlier one.
+    { std::ofstream(std::string(BENCH_REPORT_NAME) + ".new") << "left by a killed run\n"; }
+    testing::internal::CaptureStdout();
+    runBenchmark("three.fen");
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("Quon> illegal position in fen #2 of three.fen\n"), std::string::npos);
+    EXPECT_NE(console.find("Quon> only 3 fens present in three.fen, fen #4 not found\n"),
+              std::string::npos);
+    const std::vector<std::string> lines = reportLines();
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[9].substr(0, 5), "  1. ");
+    // The names stand in their columns, as in the rows of the searched positions.
+    EXPECT_EQ(lines[10], "  2. position cannot be read               Second        Two");
+    EXPECT_EQ(lines[11].substr(0, 5), "  3. ");
+    EXPECT_EQ(lines[11].substr(38), "      Third      Three         e5");
+    EXPECT_EQ(lines[12].substr(0, 6), "total:");
+    EXPECT_NE(access((std::string(BENCH_REPORT_NAME) + ".new").c_str(), F_OK), 0);
 }
 
 TEST_F(FenFile, BenchmarkThatCannotOpenAFileChangesNothing) {

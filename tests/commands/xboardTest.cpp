@@ -14,6 +14,7 @@
 #include "board/tables.h"
 #include "commands/dispatch.h"
 #include "commands/state.h"
+#include "commandsFixture.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
@@ -27,16 +28,10 @@ namespace {
 
 // The xboard dialogue as the interface meets it: lines through the dispatcher, with the game
 // log going to a scratch file.
-class Xboard : public testing::Test {
+class Xboard : public CommandsTest {
   protected:
     void SetUp() override {
-        initialiseTables();
-        allocatePawnTable(1000);
-        hashEntries = 65536;
-        allocateHashTable();
-        clearHash();
-        newGame();
-        resetSettings();
+        CommandsTest::SetUp();
         xboardMode = 1;
         computerSide = 2;
         postMode = 0;
@@ -49,12 +44,6 @@ class Xboard : public testing::Test {
             std::fclose(gameLog);
         gameLog = nullptr;
         xboardMode = 0;
-    }
-
-    static std::string run(const char* line) {
-        testing::internal::CaptureStdout();
-        executeCommand(line);
-        return testing::internal::GetCapturedStdout();
     }
 
     static std::string runAll(std::initializer_list<const char*> lines) {

@@ -6,6 +6,7 @@
 
 #include "board/setup.h"
 #include "board/state.h"
+#include "book/bookCreate.h"
 #include "book/bookFile.h"
 #include "book/bookMenu.h"
 #include "book/bookProbe.h"

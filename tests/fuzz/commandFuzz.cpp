@@ -13,6 +13,7 @@
 #include "commands/dispatch.h"
 #include "commands/state.h"
 #include "fuzzSetup.h"
+#include "notation/textInput.h"
 #include "startup/state.h"
 
 namespace {

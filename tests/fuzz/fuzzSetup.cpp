@@ -12,7 +12,6 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "book/state.h"
-#include "commands/console.h"
 #include "commands/dispatch.h"
 #include "commands/state.h"
 #include "eval/evaluate.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/setup.h"
+#include "book/bookCreate.h"
 #include "book/pgnReader.h"
 #include "fuzzSetup.h"
 
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file)
         std::abort();
     std::vector<PositionMove> collection;
-    readPgn(file, checkOnly, collection, depth, type);
+    readPgn(file, checkOnly, collection, depth, type, saveTmpData);
     std::fclose(file);
     return 0;
 }

@@ -8,7 +8,7 @@ Cases:
   deepCheckSearch   a search to depth 64 in a position full of checks
   largeHashSize     "hashsize 512"
   smallMemory       the argument m=1
-  hugeMemory        the argument m=100000 (the table shrinks to what can be had)
+  hugeMemory        the argument m=100000 (the table is cut to the memory limit)
   randomLines       10,000 lines of random bytes on standard input
 The engine runs in a fresh scratch directory.
 """
@@ -154,7 +154,8 @@ def main():
     text, arguments, expected = CASES[sys.argv[2]]()
     held = expected if sys.argv[2] in HELD_CASES else None
     data = text if isinstance(text, bytes) else text.encode()
-    environment = dict(os.environ)
+    # The files the engine may read lie in the scratch directory alone.
+    environment = dict(os.environ, QUON_LOCAL_ONLY="1")
     # A table larger than the machine can give must come back as a failed allocation, which
     # the engine answers by halving, rather than as a sanitizer abort.
     environment["ASAN_OPTIONS"] = "allocator_may_return_null=1:" + environment.get("ASAN_OPTIONS", "")

@@ -6,5 +6,16 @@ foreach(case longForceGame deepCheckSearch largeHashSize smallMemory hugeMemory 
             $<TARGET_FILE:quon> ${case})
     set_tests_properties(robustness/${case} PROPERTIES LABELS robustness)
 endforeach()
-# Asking for more memory than the machine has touches gigabytes before the table fits.
-set_tests_properties(robustness/hugeMemory PROPERTIES LABELS "robustness;slow")
+
+# Book creation, pruning, the benchmark report and the game log on a full disk, in a directory
+# the engine may not write, and killed in the middle of their work (status 77: a case that this
+# machine cannot stage, such as mounting a tmpfs or tracing with strace).
+foreach(case makebookFullDisk makebookNoSpace makebookUnwritable menuCreationFullDisk
+        pruneFullDisk pruneUnwritable createKilled pruneKilled benchFullDisk benchUnwritable
+        gameLogFullDisk syncBeforeRename)
+    add_test(NAME files/${case}
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fileFailures.py
+            $<TARGET_FILE:quon> $<TARGET_FILE:quon-tool> ${CMAKE_SOURCE_DIR}/data/openings.pgn
+            ${case})
+    set_tests_properties(files/${case} PROPERTIES LABELS robustness SKIP_RETURN_CODE 77)
+endforeach()

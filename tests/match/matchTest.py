@@ -244,7 +244,9 @@ class Game:
         book = os.path.join(os.path.dirname(self.programs["quon"]), "book.bk")
         if os.path.exists(book):
             os.symlink(book, os.path.join(self.scratch, "book.bk"))
-        quon = Engine("quon", [self.programs["quon"]], self.scratch)
+        # The book is the one linked here: the look-up stays in the scratch directory.
+        quon = Engine("quon", [self.programs["quon"]], self.scratch,
+                      dict(os.environ, QUON_LOCAL_ONLY="1"))
         quon.send("xboard")
         quon.send("protover 2")
         feature = quon.waitFor(lambda line: line.startswith("feature "), 10)

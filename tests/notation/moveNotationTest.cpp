@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "../board/boardFixture.h"
 #include "board/moveGen.h"
 #include "board/setup.h"
 #include "board/state.h"
@@ -12,13 +13,9 @@
 
 namespace {
 
-class MoveNotation : public testing::Test {
+// The board tests' start-up state: tables built, a new game.
+class MoveNotation : public BoardTest {
   protected:
-    void SetUp() override {
-        initialiseTables();
-        newGame();
-    }
-
     // Every move of the side to move onto a square its own men do not hold.
     static MoveList movesOf(const char* fen) {
         EXPECT_TRUE(setupFromFenRecord(fen)) << fen;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "../board/boardFixture.h"
 #include "board/setup.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -11,13 +12,9 @@
 
 namespace {
 
-class TextBoard : public testing::Test {
+// The board tests' start-up state: tables built, a new game.
+class TextBoard : public BoardTest {
   protected:
-    void SetUp() override {
-        initialiseTables();
-        newGame();
-    }
-
     static std::string shown() {
         testing::internal::CaptureStdout();
         displayBoard();

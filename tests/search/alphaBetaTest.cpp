@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "search/iterate.h"
+#include "search/clock.h"
 #include "search/quiesce.h"
 #include "searchFixture.h"
 

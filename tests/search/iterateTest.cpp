@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "search/alphaBeta.h"
+#include "search/clock.h"
 #include "searchFixture.h"
 
 namespace {
@@ -186,46 +187,6 @@ TEST_F(Iterate, LineEndsBeforeAStoredMoveThePositionDoesNotAllow) {
     EXPECT_TRUE(sameMove(line[0], moveOf("f1e1")));
     EXPECT_TRUE(isPlayableLine(line));
     EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0);
-}
-
-// Standard input replaced by a pipe for the length of a test.
-class PipedInput {
-  public:
-    PipedInput() {
-        saved = dup(0);
-        if (pipe(ends) == 0) {
-            dup2(ends[0], 0);
-            std::clearerr(stdin);
-        }
-    }
-    ~PipedInput() {
-        dup2(saved, 0);
-        close(saved);
-        close(ends[0]);
-        close(ends[1]);
-        std::clearerr(stdin);
-    }
-    void write(const char* text) const {
-        ssize_t written = ::write(ends[1], text, std::strlen(text));
-        (void)written;
-    }
-
-  private:
-    int saved = -1;
-    int ends[2] = {-1, -1};
-};
-
-TEST_F(Iterate, KeyPressedSeesWaitingInputOnAPipeAndLeavesIt) {
-    PipedInput input;
-    EXPECT_EQ(keyPressed(), 0);
-    EXPECT_EQ(keyPressed(), 0);
-    input.write("go\n");
-    EXPECT_EQ(keyPressed(), 1);
-    EXPECT_EQ(keyPressed(), 1);
-    EXPECT_EQ(std::fgetc(stdin), 'g');
-    EXPECT_EQ(std::fgetc(stdin), 'o');
-    EXPECT_EQ(std::fgetc(stdin), '\n');
-    EXPECT_EQ(keyPressed(), 0);
 }
 
 TEST_F(Iterate, WaitingInputStopsTheSearchAtTheFirstNode) {

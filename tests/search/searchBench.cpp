@@ -35,7 +35,7 @@ const BenchPosition BENCH_POSITIONS[] = {
 
 void prepareEngine() {
     initialiseTables();
-    allocatePawnTable(100000);
+    allocatePawnTable(PAWN_TABLE_START_ENTRIES);
     hashEntries = 8120000;
     allocateHashTable();
     newGame();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 #include "board/attack.h"
 #include "board/makeMove.h"
@@ -32,7 +33,7 @@ class SearchFixture : public ::testing::Test {
             if (std::freopen("/dev/null", "r", stdin) != nullptr)
                 std::setvbuf(stdin, nullptr, _IONBF, 0);
             initialiseTables();
-            allocatePawnTable(100000);
+            allocatePawnTable(PAWN_TABLE_START_ENTRIES);
             tablesBuilt = true;
         }
         hashEntries = 1 << 18;
@@ -110,4 +111,31 @@ class SearchFixture : public ::testing::Test {
             unmakeMove(played, i);
         return playable;
     }
+};
+
+// Standard input replaced by a pipe for the length of a test.
+class PipedInput {
+  public:
+    PipedInput() {
+        saved = dup(0);
+        if (pipe(ends) == 0) {
+            dup2(ends[0], 0);
+            std::clearerr(stdin);
+        }
+    }
+    ~PipedInput() {
+        dup2(saved, 0);
+        close(saved);
+        close(ends[0]);
+        close(ends[1]);
+        std::clearerr(stdin);
+    }
+    void write(const char* text) const {
+        ssize_t written = ::write(ends[1], text, std::strlen(text));
+        (void)written;
+    }
+
+  private:
+    int saved = -1;
+    int ends[2] = {-1, -1};
 };

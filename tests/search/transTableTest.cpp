@@ -1,8 +1,12 @@
 #include "search/transTable.h"
 
+#include <algorithm>
+#include <climits>
 #include <iomanip>
 #include <iostream>
+#include <string>
 
+#include "eval/state.h"
 #include "searchFixture.h"
 
 namespace {
@@ -181,6 +185,27 @@ TEST_F(TransTable, CollisionsCountStoresThatEvictAnotherPosition) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(hashCollisions, 0);
     EXPECT_EQ(hashOtherStores, 1);
+}
+
+TEST_F(TransTable, MemoryLimitCutsOnlyWhatDoesNotFitBesideThePawnTable) {
+    const long long limit = tableMemoryLimit();
+    ASSERT_GT(limit, 0);
+    const long long fitting = std::min<long long>(
+        (limit - static_cast<long long>(pawnEntries) * PAWN_ENTRY_BYTES) / HASH_ENTRY_SIZE,
+        INT_MAX);
+    const int saved = hashEntries;
+    for (const long long wanted : {1LL, fitting, fitting + 1, static_cast<long long>(INT_MAX)}) {
+        if (wanted > INT_MAX)
+            continue;
+        hashEntries = static_cast<int>(wanted);
+        testing::internal::CaptureStdout();
+        limitHashEntries();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(hashEntries, std::min(wanted, fitting)) << wanted;
+        EXPECT_EQ(output.empty(), wanted <= fitting) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), wanted <= fitting ? 0 : 1);
+    }
+    hashEntries = saved;
 }
 
 } // namespace

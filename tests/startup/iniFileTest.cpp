@@ -10,6 +10,7 @@
 #include "commands/state.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "search/transTable.h"
 #include "startup/init.h"
 #include "startup/state.h"
 
@@ -129,12 +130,13 @@ TEST_F(IniFile, UnknownCommandLinesGetTheDispatcherAnswer) {
 }
 
 TEST_F(IniFile, FileIsReadLineByLineWithTheBufferLimit) {
+    // Nothing of an overlong line counts, not even a key at its tail.
     std::string tail = "time 7";
     std::string longLine = std::string(255, '#') + tail;
     std::string output = readFrom("threshold 3\n" + longLine + "\ndepth 9\r\nmaxx\nselectivity 11");
     EXPECT_EQ(output, "Warning: command buffer full !! \n");
     EXPECT_EQ(bookState.bookThreshold, 3);
-    EXPECT_EQ(searchTime, 7000);
+    EXPECT_EQ(searchTime, 15000);
     EXPECT_EQ(maxDepth, 9);
     // The last line has no line feed and still counts.
     EXPECT_EQ(bookState.bookSelectivity, 11);

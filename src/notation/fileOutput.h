@@ -1,0 +1,25 @@
+// Files written whole: the new content goes to a file beside its target and takes the
+// target's place only once every write, the flush to the disk and the close have succeeded,
+// so that a full disk or a killed run never leaves a half-written book or report in place.
+#pragma once
+
+#include <cstdio>
+
+// Characters that the name of the file beside a target adds to the target's name.
+constexpr int ASIDE_SUFFIX_SIZE = 4;
+
+// Closing
+// Flushes and closes stream, which was open for writing. error is the errno value of a write
+// that already failed, or 0. Returns error when it is not 0, else the errno value of the flush
+// or close that failed (EIO for a failed write that left none), else 0.
+int closeWrittenFile(FILE* stream, int error);
+
+// Replacement
+// The name of the file beside target: target followed by ".new". One that a killed run left
+// there is overwritten by the next replacement.
+void asideNameOf(const char* target, char* aside, int size);
+// Flushes stream (aside, open for writing) to the disk, closes it, renames aside over target
+// and flushes target's directory. error as for closeWrittenFile. Returns 0 when target holds
+// the new content; otherwise the errno value of the first failure, with aside removed and
+// target untouched.
+int replaceWithAside(FILE* stream, int error, const char* aside, const char* target);

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""The hash tables stay within the machine: a memory size beyond half of the physical memory,
+given as the argument "m=" or as the ini key "memory", is cut to that limit with one warning
+line, and the table size that the start-up line shows fits in the limit beside the pawn table.
+The expected figures are computed here from the machine's physical memory.
+
+Usage: memoryLimit.py QUON CASE
+Cases:
+  argument  the argument m=100000
+  iniKey    the ini line "memory 100000"
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+MB = 1048576
+REQUEST_MB = 100000
+LARGEST_REQUEST_MB = 32772  # the entry count must stay a 32-bit value
+MEMORY_RESERVE_MB = 5
+PAWN_TABLE_BYTES = 100000 * 32
+ENTRY_BYTES = 16
+
+
+def expectedLines():
+    limit = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE") // 2
+    requested = (min(REQUEST_MB, LARGEST_REQUEST_MB) - MEMORY_RESERVE_MB) * 65536
+    fitting = min((limit - PAWN_TABLE_BYTES) // ENTRY_BYTES, 2**31 - 1)
+    if requested <= fitting:
+        return [], requested * ENTRY_BYTES // MB
+    entries = fitting
+    warning = (f"Warning: the hash tables may use at most {limit // MB} MB, half of the physical "
+               f"memory: the transposition table gets {entries * ENTRY_BYTES // MB} MB")
+    return [warning], entries * ENTRY_BYTES // MB
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in ("argument", "iniKey"):
+        print(__doc__)
+        return 2
+    quon = os.path.abspath(sys.argv[1])
+    environment = dict(os.environ, QUON_LOCAL_ONLY="1")
+    with tempfile.TemporaryDirectory() as scratch:
+        arguments = []
+        if sys.argv[2] == "argument":
+            arguments = [f"m={REQUEST_MB}"]
+        else:
+            with open(os.path.join(scratch, "quonx.ini"), "w") as f:
+                f.write(f"memory {REQUEST_MB}\n")
+        run = subprocess.run([quon] + arguments, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, cwd=scratch, env=environment, timeout=120)
+    output = run.stdout.decode(errors="replace").split("\n")
+    warnings, megabytes = expectedLines()
+    failed = False
+    if run.returncode != 0 or run.stderr:
+        print(f"exit status {run.returncode}, standard error {run.stderr[-2000:]!r}")
+        failed = True
+    shown = [line for line in output if line.startswith("Warning: the hash tables")]
+    if shown != warnings:
+        print(f"warning lines {shown} instead of {warnings}")
+        failed = True
+    if f"Hash table size = {megabytes} MB" not in output:
+        print(f"no line 'Hash table size = {megabytes} MB'")
+        failed = True
+    if failed:
+        print("\n".join(output[:12]))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

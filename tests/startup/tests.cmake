@@ -1,0 +1,21 @@
+# Memory sizes beyond the machine: the argument and the ini key are cut to the memory limit.
+foreach(case argument iniKey)
+    add_test(NAME memoryLimit/${case}
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/startup/memoryLimit.py
+            $<TARGET_FILE:quon> ${case})
+    set_tests_properties(memoryLimit/${case} PROPERTIES LABELS robustness)
+endforeach()
+
+# The installation as users meet it: cmake --install into a scratch prefix (and with DESTDIR),
+# then the installed quon started from an empty directory it cannot write finds its ini file
+# and book, plays a book move and a game, and writes nothing. CI runs the same check against
+# the Debian package.
+add_test(NAME install/installedEngineFindsItsFiles
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/startup/checkInstalled.py
+        --install ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
+set_tests_properties(install/installedEngineFindsItsFiles PROPERTIES LABELS install TIMEOUT 300)
+# The version that --version prints is the project's version, which names the package.
+add_test(NAME startup/versionIsTheProjectVersion COMMAND $<TARGET_FILE:quon> --version)
+string(REPLACE "." "\\." versionPattern "${PROJECT_VERSION}")
+set_tests_properties(startup/versionIsTheProjectVersion PROPERTIES LABELS unit
+    PASS_REGULAR_EXPRESSION "^Quon ${versionPattern} ")
