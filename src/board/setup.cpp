@@ -263,3 +263,23 @@ void clearFenRights() {
     castlingDenied = 0;
     setupEnPassantSquare = EN_PASSANT_ANY;
 }
+
+void saveGame(SavedGame& saved) {
+    saved.position = board;
+    saved.history = gameHistory;
+    saved.plies = plyCount;
+    saved.signatures = signatureHistory;
+    saved.reversible = reversibleHistory;
+    saved.deniedCastling = castlingDenied;
+    saved.enPassantSquare = setupEnPassantSquare;
+}
+
+void restoreGame(const SavedGame& saved) {
+    board = saved.position;
+    gameHistory = saved.history;
+    plyCount = saved.plies;
+    signatureHistory = saved.signatures;
+    reversibleHistory = saved.reversible;
+    castlingDenied = saved.deniedCastling;
+    setupEnPassantSquare = saved.enPassantSquare;
+}

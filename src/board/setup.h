@@ -1,6 +1,22 @@
 // Every position that does not arise by makeMove enters the board here.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "board/state.h"
+
+// A whole game as it stands, for putting it back exactly after work that plays on the board.
+struct SavedGame {
+    BoardState position;
+    MoveList history;
+    int plies;
+    std::vector<uint64_t> signatures;
+    std::vector<int> reversible;
+    int deniedCastling;
+    int enPassantSquare;
+};
+
 // Derives every field of board from 64 piece codes (codes may be board.squares itself; codes
 // other than the twelve men are stored as EMPTY). Reads sideToMove; leaves the history,
 // sideToMove, boardRotated and the FEN rights (castlingDenied, setupEnPassantSquare) alone.
@@ -30,3 +46,8 @@ void clearGameHistory();
 // Forgets the rights of the last FEN set-up: every castling and e.p. capture follows from the
 // men and the history again (setup mode, which has no such fields).
 void clearFenRights();
+
+// Saving a game
+// The board, the game history with its per-ply records and the FEN rights, kept and put back.
+void saveGame(SavedGame& saved);
+void restoreGame(const SavedGame& saved);

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 #include <vector>
 
 #include "board/attack.h"
@@ -194,8 +196,14 @@ void timeBookProbes(int limitMs) {
     MoveList moves;
     std::vector<uint64_t> passed;
     bool timeUp = false;
+    // The walks play on the board; the game is put back as it was when they end. Each walk
+    // starts afresh from the initial position without touching what a new game would reset
+    // beyond the board (the last score, the move-ordering tables).
+    SavedGame game;
+    saveGame(game);
     while (!timeUp) {
-        newGame();
+        setInitialPosition();
+        clearGameHistory();
         passed.clear();
         for (;;) {
             const MoveList found = probeBook(board.signature, 0);
@@ -224,6 +232,35 @@ void timeBookProbes(int limitMs) {
                 break;
         }
     }
+    restoreGame(game);
     std::printf("%lld ms for %d book probes\n", elapsed, probes);
     std::printf("%lld ms per probe\n", elapsed / probes);
+}
+
+void offerBookCreation() {
+    const char* slash = std::strrchr(bookState.fileName, '/');
+    char name[BOOK_NAME_SIZE];
+    std::snprintf(name, sizeof name, "%s", slash != nullptr ? slash + 1 : bookState.fileName);
+    if (name[0] == '\0')
+        std::snprintf(name, sizeof name, "%s", DEFAULT_BOOK_NAME);
+    std::printf("There is no opening book: looking up, statistics, pruning, checking and timing "
+                "need one.\n");
+    std::printf("create a new opening book %s from a pgn file (y/n)? ", name);
+    std::fflush(stdout);
+    char answer[BOOK_WORD_SIZE];
+    if (!readStreamWord(stdin, answer, sizeof answer) || (answer[0] != 'y' && answer[0] != 'Y'))
+        return;
+    if (access(".", W_OK) != 0) {
+        char message[BOOK_NAME_SIZE + 64];
+        std::snprintf(message, sizeof message,
+                      "Error: cannot create the opening book %s in the working directory", name);
+        printErrorLine(message);
+        return;
+    }
+    char previous[BOOK_NAME_SIZE];
+    std::memcpy(previous, bookState.fileName, sizeof previous);
+    std::memcpy(bookState.fileName, name, sizeof name);
+    creationDialogue();
+    if (!bookAvailable)
+        std::memcpy(bookState.fileName, previous, sizeof previous);
 }

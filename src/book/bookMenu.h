@@ -17,8 +17,13 @@ void lookupPosition();
 void bookStatistics();
 // Option 5: the file name, then the check of every game.
 void checkPgnDialogue();
-// Option 6: random walks through the book from the initial position for limitMs.
+// Option 6: random walks through the book from the initial position for limitMs; the game
+// (position and history) is put back afterwards.
 void timeBookProbes(int limitMs);
+// "book" without an open book: says what needs a book and offers creation, which makes the
+// book in the working directory under the base name of fileName ("book.bk" by default) and
+// opens it. The name stays as it was when nothing was created.
+void offerBookCreation();
 
 // Dialogue steps
 // Asks for a PGN file name and opens it for reading; nullptr (after the error line, or at the

@@ -6,6 +6,7 @@
 
 constexpr int BOOK_NAME_SIZE = 80;   // 79 characters and the NUL
 constexpr int BOOK_PATH_SIZE = 1024; // a book found outside the working directory
+constexpr const char* DEFAULT_BOOK_NAME = "book.bk";
 
 // The file format's fixed numbers: magic, version, header size, and the move record size.
 constexpr int BOOK_MAGIC = 10101;

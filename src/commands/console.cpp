@@ -16,6 +16,7 @@
 #include "commands/xboard.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
+#include "notation/sanNotation.h"
 #include "notation/textBoard.h"
 #include "notation/textInput.h"
 #include "search/clock.h"
@@ -65,6 +66,7 @@ const char* const HELP_TEXT[] = {
     "undo                : take back last move",
     "white               : WHITE to move",
     "xboard              : switch to xboard mode",
+    "save filename       : append the game to filename in PGN",
     "elo n [seed]        : playing strength 800..2000 (2000: full), seed of its choices",
 };
 
@@ -72,6 +74,8 @@ constexpr int MIN_DEPTH = 1;
 constexpr int MAX_DEPTH = 64;
 constexpr int HIGHEST_RESIGN_THRESHOLD = -600;
 constexpr int MILLISECONDS = 1000;
+// Room for the candidates of an ambiguous move (at most a few men reach one square).
+constexpr int MAX_CANDIDATE_TEXT = 160;
 
 int limited(int value, int low, int high) {
     return value < low ? low : value > high ? high : value;
@@ -82,10 +86,26 @@ void printStatistics() {
     printPawnStatistics();
 }
 
-// Every move of the side to move onto a square not held by its own men.
-void generateUserMoves(MoveList& list) {
-    BitBoard own = board.sideToMove == WHITE_SIDE ? board.whitePieces : board.blackPieces;
-    MoveGenerator(board.sideToMove, ~own, list);
+// The ambiguity error: the word and its candidates in standard notation (xboard: one line
+// the interface knows).
+void refuseAmbiguousMove(const char* word, const MoveList& legal, const MoveList& candidates) {
+    char text[COMMAND_BUFFER_SIZE + 32 + MAX_CANDIDATE_TEXT];
+    if (xboardMode) {
+        std::snprintf(text, sizeof text, "Illegal move (ambiguous): %s", word);
+        printErrorLine(text);
+        return;
+    }
+    int length = std::snprintf(text, sizeof text, "Error (ambiguous move): %s could be", word);
+    for (int k = 0; k < candidates.size(); ++k)
+        for (int i = 0; i < legal.size(); ++i)
+            if (sameMove(legal[i], candidates[k]) && length < MAX_CANDIDATE_TEXT) {
+                char san[STANDARD_SAN_SIZE];
+                writeStandardSan(legal, i, san);
+                length +=
+                    std::snprintf(text + length, sizeof text - length, "%s %s",
+                                  k == 0 ? "" : (k + 1 == candidates.size() ? " or" : ","), san);
+            }
+    printErrorLine(text);
 }
 
 } // namespace
@@ -209,20 +229,49 @@ void userMoveCommand(const char* line) {
 }
 
 bool playUserMove(const char* word, bool quiet) {
-    MoveList list;
-    generateUserMoves(list);
-    int index;
-    // The game-end check runs before the move too, so a move typed after mate is refused.
-    bool accepted = findMove(list, word, index) && !checkResign();
-    if (!accepted) {
-        if (!quiet) {
-            char text[COMMAND_BUFFER_SIZE + 32];
-            std::snprintf(text, sizeof text, "Error (unknown command): %s", word);
-            printErrorLine(text);
+    // A coordinate word keeps its meaning first and is matched among all generated moves, so
+    // that the game-end check answers it as before; only a legal move is then played. Other
+    // words are read as standard notation among the legal moves.
+    MoveList legal;
+    generateLegalMoves(legal);
+    int index = -1;
+    MoveList candidates;
+    bool coordinate = false;
+    SanReading reading = SanReading::NOT_A_MOVE;
+    {
+        MoveList generated;
+        BitBoard own = board.sideToMove == WHITE_SIDE ? board.whitePieces : board.blackPieces;
+        MoveGenerator(board.sideToMove, ~own, generated);
+        int found;
+        coordinate = findMove(generated, word, found);
+        if (coordinate) {
+            // A move after which the mover's king is attacked is no move of the position.
+            reading = SanReading::NO_MOVE;
+            for (int k = 0; k < legal.size(); ++k)
+                if (sameMove(legal[k], generated[found])) {
+                    index = k;
+                    reading = SanReading::FOUND;
+                }
+        } else {
+            reading = findSanMove(legal, word, index, candidates);
         }
+    }
+    if (reading == SanReading::AMBIGUOUS) {
+        refuseAmbiguousMove(word, legal, candidates);
         return false;
     }
-    makeMove(list, index);
+    // The game-end check runs before the move too, so a move typed after mate is refused.
+    bool gameOver = (coordinate || reading == SanReading::FOUND) && checkResign();
+    if (gameOver || reading != SanReading::FOUND) {
+        char text[COMMAND_BUFFER_SIZE + 32];
+        bool illegal = xboardMode && !gameOver && reading == SanReading::NO_MOVE;
+        std::snprintf(text, sizeof text,
+                      illegal ? "Illegal move: %s" : "Error (unknown command): %s", word);
+        if (!quiet)
+            printErrorLine(text);
+        return false;
+    }
+    makeMove(legal, index);
     checkResign();
     return true;
 }
@@ -270,7 +319,7 @@ void bookCommand(const char*) {
     if (bookAvailable)
         bookMenu();
     else
-        printErrorLine("Error: there is no opening book");
+        offerBookCreation();
 }
 
 void goCommand(const char*) {

@@ -30,7 +30,8 @@ void undoCommand(const char* arguments);
 void removeCommand(const char* arguments);
 void xboardCommand(const char* arguments);
 void bookCommand(const char* arguments);
-// The catch-all row: the whole line is a move in coordinate notation, or an error.
+// The catch-all row: the whole line is a move (coordinate, standard or long algebraic
+// notation), or an error.
 void userMoveCommand(const char* line);
 
 // Engine moves
@@ -44,8 +45,11 @@ void hashClearCommand(const char* arguments);
 void hashSizeCommand(const char* arguments);
 
 // Shared steps
-// Looks word up among the side to move's moves and plays it unless the game is over. False
-// when the move was refused; a bare line (quiet 0) then gets the unknown-command error.
+// Looks word up as a coordinate move, else in standard or long algebraic notation, and plays
+// it when it is legal and the game goes on. False when the move was refused: an ambiguous word
+// always gets the line naming its candidates; other refusals of a bare line (quiet 0) get the
+// unknown-command error, or in the xboard dialogue "Illegal move: WORD" for a word written as
+// a move that the position does not allow.
 bool playUserMove(const char* word, bool quiet);
 // Takes back the last move of gameHistory, if any; false when the history is empty.
 bool takeBackMove();

@@ -10,6 +10,7 @@
 #include "commands/console.h"
 #include "commands/diagnostics.h"
 #include "commands/fenFile.h"
+#include "commands/pgnExport.h"
 #include "commands/setupMode.h"
 #include "commands/state.h"
 #include "commands/strengthSetting.h"
@@ -97,6 +98,7 @@ const CommandRow COMMAND_TABLE[] = {
     {"resignthreshold", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, resignThresholdCommand},
     {"result", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardResult},
     {"resume", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
+    {"save", nullptr, PREFIX_MATCH, CONSOLE_ONLY, saveCommand},
     {"sd", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardSd},
     {"r", nullptr, EXACT_MATCH, CONSOLE_ONLY, rotateCommand},
     {"setboard", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, setboardCommand},

@@ -153,7 +153,11 @@ TEST_F(BookMenuTest, ProbeTimingEndsWhenTheInitialPositionIsNotInTheBook) {
     const size_t middle = output.find(" ms for ");
     ASSERT_NE(middle, std::string::npos) << output;
     EXPECT_NE(output.find(" book probes\n", middle), std::string::npos) << output;
-    EXPECT_EQ(plyCount, 0);
+    // The walks leave the game as they found it.
+    EXPECT_EQ(plyCount, 1);
+    EXPECT_EQ(gameHistory.size(), 1);
+    EXPECT_EQ(board.squares[28], WHITE_PAWN);
+    EXPECT_EQ(board.sideToMove, BLACK_SIDE);
 }
 
 TEST_F(BookMenuTest, MenuAsksAgainUntilAnOptionAndEndsWithTheInput) {
@@ -208,4 +212,47 @@ TEST_F(BookMenuTest, PruningStopsWhenTheWorkFileCannotBeWritten) {
     EXPECT_EQ(readFile("book.bk"), before);
     EXPECT_TRUE(bookAvailable);
     EXPECT_EQ(probeText().size(), 4u);
+}
+
+// Without a book, "book" offers creation: the book is made in the working directory under the
+// base name of the configured one and opened; a refusal changes nothing.
+TEST_F(BookMenuTest, CreationIsOfferedWithoutABook) {
+    writeFile("small.pgn", readFile(QUON_TEST_DATA "/book/small.pgn"));
+    writeFile("input.txt", "n\n");
+    ASSERT_NE(std::freopen("input.txt", "r", stdin), nullptr);
+    testing::internal::CaptureStdout();
+    offerBookCreation();
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "There is no opening book: looking up, statistics, pruning, checking and timing "
+              "need one.\ncreate a new opening book book.bk from a pgn file (y/n)? ");
+    EXPECT_FALSE(bookAvailable);
+
+    std::snprintf(bookState.fileName, BOOK_NAME_SIZE, "%s", "books/opening.bk");
+    writeFile("input.txt", "y\nsmall.pgn\n999\n3\n");
+    ASSERT_NE(std::freopen("input.txt", "r", stdin), nullptr);
+    testing::internal::CaptureStdout();
+    offerBookCreation();
+    std::fflush(stdout);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(bookAvailable) << output;
+    EXPECT_STREQ(bookState.fileName, "opening.bk");
+    EXPECT_EQ(readFile("opening.bk").size(), 8236u + 12u * 6u + 9u * 8u) << output;
+    EXPECT_NE(output.find("(y/n)? enter pgn filename: "), std::string::npos) << output;
+}
+
+TEST_F(BookMenuTest, CreationThatCannotWriteTheBookKeepsTheName) {
+    writeFile("small.pgn", readFile(QUON_TEST_DATA "/book/small.pgn"));
+    ASSERT_EQ(mkdir("book.bk", 0755), 0);
+    std::snprintf(bookState.fileName, BOOK_NAME_SIZE, "%s", "./book.bk");
+    writeFile("input.txt", "yes\nsmall.pgn\n999\n3\n");
+    ASSERT_NE(std::freopen("input.txt", "r", stdin), nullptr);
+    testing::internal::CaptureStdout();
+    offerBookCreation();
+    std::fflush(stdout);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(bookAvailable);
+    EXPECT_STREQ(bookState.fileName, "./book.bk");
+    EXPECT_NE(output.find("Error: writing the opening book (book.bk) failed"), std::string::npos)
+        << output;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "board/setup.h"
 #include "board/state.h"
@@ -194,14 +195,86 @@ TEST_F(Console, HelpTextKeepsItsColumns) {
         else
             EXPECT_EQ(colon, 20u) << line;
     }
-    EXPECT_EQ(lines, 38);
+    EXPECT_EQ(lines, 39);
     EXPECT_NE(text.find("cc                  : play computer-to-computer \n"), std::string::npos);
-    EXPECT_NE(text.find("xboard              : switch to xboard mode\n"), std::string::npos);
+    EXPECT_NE(text.find("xboard              : switch to xboard mode\n"
+                        "save filename       : append the game to filename in PGN\n"),
+              std::string::npos);
     EXPECT_EQ(text.substr(text.rfind("\n", text.size() - 2) + 1, 5), "elo n");
 }
 
-TEST_F(Console, BookMenuNeedsAnOpenBook) {
-    EXPECT_EQ(run("book"), "Error: there is no opening book\n");
+TEST_F(Console, BookWithoutABookOffersCreation) {
+    char inputName[] = "/tmp/quonConsoleInputXXXXXX";
+    int descriptor = mkstemp(inputName);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(write(descriptor, "n\n", 2), 2);
+    close(descriptor);
+    ASSERT_NE(std::freopen(inputName, "r", stdin), nullptr);
+    EXPECT_EQ(run("book"), "There is no opening book: looking up, statistics, pruning, checking "
+                           "and timing need one.\n"
+                           "create a new opening book book.bk from a pgn file (y/n)? ");
+    std::remove(inputName);
+}
+
+struct RefusalCase {
+    const char* fen;
+    const char* word;
+    const char* console; // the answer in the console dialogue
+    const char* xboard;  // and in the xboard dialogue
+};
+
+// Moves that leave the mover's king attacked are refused like moves the position lacks.
+const RefusalCase REFUSAL_CASES[] = {
+    // The knight on d7 is pinned by the bishop on b5.
+    {"r1bqkbnr/pppn1ppp/8/1B1pp3/4P3/8/PPPP1PPP/RNBQK1NR b KQkq - 0 1", "d7f6",
+     "Error (unknown command): d7f6\n", "Illegal move: d7f6\n"},
+    {"r1bqkbnr/pppn1ppp/8/1B1pp3/4P3/8/PPPP1PPP/RNBQK1NR b KQkq - 0 1", "Ndf6",
+     "Error (unknown command): Ndf6\n", "Illegal move: Ndf6\n"},
+    // After 2. Bb5+ Black must answer the check.
+    {"rnbqkbnr/ppp1pppp/8/1B1p4/4P3/8/PPPP1PPP/RNBQK1NR b KQkq - 0 1", "a7a6",
+     "Error (unknown command): a7a6\n", "Illegal move: a7a6\n"},
+    {"rnbqkbnr/ppp1pppp/8/1B1p4/4P3/8/PPPP1PPP/RNBQK1NR b KQkq - 0 1", "a6",
+     "Error (unknown command): a6\n", "Illegal move: a6\n"},
+    // The white king may not step next to the black king nor onto the rook's file.
+    {"8/8/8/8/3k4/8/4K3/5r2 w - - 0 1", "e2e3", "Error (unknown command): e2e3\n",
+     "Illegal move: e2e3\n"},
+    {"8/8/8/8/3k4/8/4K3/5r2 w - - 0 1", "Kf2", "Error (unknown command): Kf2\n",
+     "Illegal move: Kf2\n"},
+    // Castling through f1, which the bishop on a6 attacks.
+    {"4k3/8/b7/8/8/8/8/4K2R w K - 0 1", "e1g1", "Error (unknown command): e1g1\n",
+     "Illegal move: e1g1\n"},
+    {"4k3/8/b7/8/8/8/8/4K2R w K - 0 1", "O-O", "Error (unknown command): O-O\n",
+     "Illegal move: O-O\n"},
+    // Two knights reach d2; a word that is no move at all stays an unknown command.
+    {"4k3/8/8/8/8/1N3N2/8/4K3 w - - 0 1", "Nd2",
+     "Error (ambiguous move): Nd2 could be Nbd2 or Nfd2\n", "Illegal move (ambiguous): Nd2\n"},
+    {"4k3/8/8/8/8/1N3N2/8/4K3 w - - 0 1", "Nq2", "Error (unknown command): Nq2\n",
+     "Error (unknown command): Nq2\n"},
+};
+
+TEST_F(Console, MovesThatExposeTheKingAreRefusedInBothDialogues) {
+    for (int dialogue = 0; dialogue < 2; ++dialogue)
+        for (const RefusalCase& c : REFUSAL_CASES) {
+            resetSettings();
+            xboardMode = dialogue;
+            computerSide = 2;
+            newGame();
+            ASSERT_TRUE(setupFromFenRecord(c.fen)) << c.fen;
+            const uint64_t before = board.signature;
+            EXPECT_EQ(run(c.word), dialogue ? c.xboard : c.console) << c.fen << " " << c.word;
+            EXPECT_EQ(board.signature, before) << c.word;
+            EXPECT_TRUE(gameHistory.empty()) << c.word;
+        }
+}
+
+TEST_F(Console, MovesAreTakenInStandardAndLongAlgebraicNotation) {
+    play({"e4",   "e7-e5", "Ng1-f3", "Nc6", "Bb5",  "a6",   "Bxc6", "dxc6", "O-O", "Bd6",   "d4",
+          "exd4", "Qxd4",  "f6",     "e5",  "fxe5", "Nxe5", "Bxe5", "Re1",  "Qh4", "Rxe5+", "Ne7"});
+    EXPECT_EQ(gameHistory.size(), 22);
+    EXPECT_EQ(board.squares[36], WHITE_ROOK);
+    EXPECT_EQ(run("move Qe4"), "");
+    EXPECT_EQ(board.squares[28], WHITE_QUEEN);
+    EXPECT_EQ(run("Kd5"), "Error (unknown command): Kd5\n");
 }
 
 // Address-space limits and the sanitizers' shadow memory do not mix.

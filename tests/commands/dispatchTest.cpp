@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "board/makeMove.h"
+#include "board/moveGen.h"
+#include "board/setup.h"
+#include "board/state.h"
 #include "commands/console.h"
 #include "commands/state.h"
+#include "notation/sanNotation.h"
+#include "startup/init.h"
 #include "startup/state.h"
 
 namespace {
@@ -63,12 +69,16 @@ const RowCase ROW_CASES[] = {
     {"option UCI_Elo=1500", 0, nullptr, "option UCI_Elo=1500"},
     {"otim 100", 1, "otim", " 100"},
     {"e2e4", 1, nullptr, "e2e4"},
+    {"save games.pgn", 0, "save", " games.pgn"},
+    {"savegame.pgn", 0, "save", "game.pgn"},
+    {"save games.pgn", 1, nullptr, "save games.pgn"},
+    {"sd 5", 0, nullptr, "sd 5"},
 };
 
 } // namespace
 
 TEST(Dispatch, TableEndsWithTheRowThatTakesEveryLine) {
-    EXPECT_EQ(COMMAND_ROWS, 63);
+    EXPECT_EQ(COMMAND_ROWS, 64);
     EXPECT_EQ(COMMAND_TABLE[COMMAND_ROWS - 1].kind, ANY_LINE);
     for (int k = 0; k + 1 < COMMAND_ROWS; ++k)
         EXPECT_NE(COMMAND_TABLE[k].kind, ANY_LINE) << k;
@@ -87,6 +97,55 @@ TEST(Dispatch, FirstMatchingRowOfTheDialogueDecides) {
         EXPECT_STREQ(arguments, c.arguments) << c.line;
     }
     xboardMode = 0;
+}
+
+// Words in standard notation reach the user's move in both dialogues: no keyword, exact or
+// prefix, takes one of them. Every legal move of a walk through several positions is written
+// in standard, long algebraic and digit-castling form, with and without its check mark.
+TEST(Dispatch, NoMoveInStandardNotationIsTakenByAKeyword) {
+    initialiseTables();
+    const char* const positions[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/1P4P1/8/3pP3/8/1N3N2/1p4p1/R3K2R b KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    };
+    int words = 0;
+    for (const char* fen : positions) {
+        newGame();
+        ASSERT_TRUE(setupFromFenRecord(fen)) << fen;
+        for (int ply = 0; ply < 16; ++ply) {
+            MoveList legal;
+            generateLegalMoves(legal);
+            if (legal.empty())
+                break;
+            for (int k = 0; k < legal.size(); ++k) {
+                char san[STANDARD_SAN_SIZE];
+                writeStandardSan(legal, k, san);
+                std::string plain(san, std::strcspn(san, "+#"));
+                Move move = legal[k];
+                std::string longForm =
+                    (plain[0] >= 'B' && plain[0] <= 'R' ? plain.substr(0, 1) : std::string()) +
+                    static_cast<char>('a' + move.from() % 8) +
+                    static_cast<char>('1' + move.from() / 8) + "-" +
+                    static_cast<char>('a' + move.to() % 8) + static_cast<char>('1' + move.to() / 8);
+                std::string digits = plain == "O-O" ? "0-0" : plain == "O-O-O" ? "0-0-0" : plain;
+                for (const std::string& word : {std::string(san), plain, longForm, digits})
+                    for (int dialogue = 0; dialogue < 2; ++dialogue) {
+                        xboardMode = dialogue;
+                        const char* arguments = nullptr;
+                        const CommandRow* row = findCommandRow(word.c_str(), arguments);
+                        ASSERT_NE(row, nullptr) << word;
+                        EXPECT_EQ(row->kind, ANY_LINE) << word << " is taken by " << row->keyword
+                                                       << " in dialogue " << dialogue;
+                        ++words;
+                    }
+            }
+            makeMove(legal, (ply * 5 + 1) % legal.size());
+        }
+    }
+    xboardMode = 0;
+    EXPECT_GT(words, 4000);
 }
 
 TEST(Dispatch, EveryLineLeavesTheBufferEmpty) {

@@ -65,8 +65,8 @@ bool menuWouldTimeProbes() {
 }
 
 // Runs one collected line as the input loop would, except the lines that would end the
-// process, take seconds ("speedtest", the book menu's probe timing) or allocate a large table
-// ("hashsize N").
+// process, take seconds ("speedtest", the book menu's probe timing), allocate a large table
+// ("hashsize N") or write a file of any name ("save FILE").
 void dispatchLine() {
     commandBuffer[commandLength] = 0;
     const char* arguments = nullptr;
@@ -84,6 +84,11 @@ void dispatchLine() {
     if (row && row->keyword && std::strcmp(row->keyword, "hashsize") == 0 &&
         readInteger(arguments, megabytes))
         std::snprintf(commandBuffer, COMMAND_BUFFER_SIZE, "%s", "hashsize 1");
+    // "save" appends to any file it is given: here always to one in the scratch directory.
+    char name[8];
+    if (row && row->keyword && std::strcmp(row->keyword, "save") == 0 &&
+        readWord(arguments, name, sizeof name) > 0)
+        std::snprintf(commandBuffer, COMMAND_BUFFER_SIZE, "%s", "save s.pgn");
     while (commandLength != 0)
         if (executeCommand(commandBuffer) == 0)
             break;
