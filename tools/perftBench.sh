@@ -2,8 +2,8 @@
 # Perft speed: quon-tool perft on the deep positions, and Debian's stockfish "go perft" on the
 # same positions in the same run where it is installed, with both rates and their ratio.
 # Usage: tools/perftBench.sh [--quick] (environment: QUON_TOOL, default build/quon-tool)
-# Stockfish counts its last ply in bulk from a legal move list, while quon-tool makes, tests
-# and takes back every last-ply move as its search does, so the ratio flatters stockfish.
+# Neither plays its last ply: stockfish counts it in bulk from a legal move list, quon-tool
+# tests each generated move's legality from the occupancy without making it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tool=${QUON_TOOL:-build/quon-tool}

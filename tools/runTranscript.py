@@ -11,6 +11,13 @@ Every golden file lives under tests/transcripts/. Two kinds of input drive the e
               prompt ("wt> " or "bl> ") for it, so searches run to their depth and later
               commands ("hint", a second "go") see what they left behind. After the last line
               standard input is closed.
+  X.xboard    sent as an interface sends it, line by line with the file's own line ends (a
+              CR LF file sends CR LF), waiting where the file says:
+                #wait TEXT     until the engine prints a line that begins with TEXT
+                #took MIN MAX  the line of the last #wait came MIN to MAX seconds after the
+                               line sent before that #wait (such files carry the label slow)
+                #sleep SECONDS pause before the next line
+              After the last line standard input is closed.
 Beside the input:
   X.out    the expected standard output (byte for byte, after masking)
   X.args   optional: extra command-line arguments, one per line
@@ -37,6 +44,8 @@ MASKS = {
         # Thinking-line and report times and speeds.
         (re.compile(rb"\b\d+ ms\b"), b"<ms> ms"),
         (re.compile(rb"\b\d+(\.\d+)? knods/s\b"), b"<rate> knods/s"),
+        # Whole seconds of book work: a short run may still cross a second's boundary.
+        (re.compile(rb"^(time required to [a-z ]+: )\d+ s$", re.M), rb"\1<s> s"),
         # The C library's date text (game log and bench report).
         DATE,
     ],
@@ -49,6 +58,16 @@ MASKS = {
         DATE,
     ],
 }
+# The centiseconds of xboard thinking lines and the figures of the analysis's status line
+# depend on the clock; the status line's count of root moves does not.
+XBOARD_THINKING = (re.compile(rb"^(\d+ -?\d+) \d+ (\d+ )", re.M), rb"\1 <cs> \2")
+MASKS[".in"] += [XBOARD_THINKING, (re.compile(rb"^stat01: \d+ ", re.M), b"stat01: <cs> ")]
+MASKS[".xboard"] = [
+    XBOARD_THINKING,
+    (re.compile(rb"^stat01: \d+ \d+ \d+ \d+ (\d+)", re.M),
+     rb"stat01: <cs> <nodes> <depth> <left> \1"),
+    DATE,
+]
 # The engine looks for its ini file and book in the scratch directory alone, never beside the
 # binary (build/ holds both) nor in an installed data directory.
 LOCAL_ONLY = dict(os.environ, QUON_LOCAL_ONLY="1")
@@ -150,6 +169,72 @@ def runHeld(command, inputPath, scratch):
     return process.returncode, bytes(output), errors
 
 
+def runInterface(command, inputPath, scratch):
+    """Sends the lines of an interface's dialogue, waiting where it says; returns (status,
+    stdout, stderr), or None on a hang or a failed timing check."""
+    with open(inputPath, "rb") as f:
+        lines = f.read().splitlines(keepends=True)
+    process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, cwd=scratch, env=LOCAL_ONLY, bufsize=0)
+    output = bytearray()
+    pending = bytearray()
+    sentAt = matchedAt = time.monotonic()
+    timely = True
+
+    def waitFor(wanted):
+        # Whole lines only; what follows the matching line stays for the next wait.
+        deadline = time.monotonic() + PROMPT_TIMEOUT
+        while True:
+            while b"\n" in pending:
+                line, _, rest = bytes(pending).partition(b"\n")
+                pending[:] = rest
+                if line.startswith(wanted):
+                    return time.monotonic()
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise TimeoutError(f"no line beginning with {wanted!r}")
+            ready, _, _ = select.select([process.stdout], [], [], remaining)
+            if not ready:
+                continue
+            chunk = os.read(process.stdout.fileno(), 65536)
+            if not chunk:
+                raise TimeoutError(f"the engine ended before {wanted!r}")
+            output.extend(chunk)
+            pending.extend(chunk)
+
+    try:
+        for raw in lines:
+            line = raw.rstrip(b"\r\n")
+            if line.startswith(b"#wait "):
+                matchedAt = waitFor(line[len(b"#wait "):])
+            elif line.startswith(b"#took "):
+                low, high = (float(x) for x in line.split()[1:3])
+                took = matchedAt - sentAt
+                print(f"answered after {took:.3f} s (expected {low:g} to {high:g} s)")
+                timely = timely and low <= took <= high
+            elif line.startswith(b"#sleep "):
+                time.sleep(float(line.split()[1]))
+            else:
+                process.stdin.write(raw if raw.endswith(b"\n") else raw + b"\n")
+                process.stdin.flush()
+                sentAt = time.monotonic()
+        process.stdin.close()
+        process.stdin = None
+        rest, errors = process.communicate(timeout=PROMPT_TIMEOUT)
+    except (TimeoutError, subprocess.TimeoutExpired) as problem:
+        print(problem)
+        process.kill()
+        process.communicate()
+        return None
+    output.extend(rest)
+    return (process.returncode if timely else UNTIMELY), bytes(output), errors
+
+
+# The status runInterface reports for a dialogue whose timing checks failed.
+UNTIMELY = "untimely"
+RUNNERS = {".in": runWhole, ".dialogue": runHeld, ".xboard": runInterface}
+
+
 def main():
     quon, inputPath = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     base, kind = os.path.splitext(inputPath)
@@ -164,13 +249,16 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         if os.path.isdir(base + ".files"):
             shutil.copytree(base + ".files", scratch, dirs_exist_ok=True)
-        run = (runWhole if kind == ".in" else runHeld)([quon] + args, inputPath, scratch)
+        run = RUNNERS[kind]([quon] + args, inputPath, scratch)
         if run is None:
             print("the engine did not end")
             return 1
         status, stdout, stderr = run
         ok = True
-        if status != 0:
+        if status == UNTIMELY:
+            print("an answer came outside its time")
+            ok = False
+        elif status != 0:
             print(f"exit status {status}")
             ok = False
         if stderr:

@@ -23,12 +23,17 @@ inline int lastOne(BitBoard b) {
     return b == 0 ? -1 : 63 - __builtin_clzll(b);
 }
 
-// Number of members, by the parallel bit sum.
+// Number of members: the processor's own count where the build targets it (QUON_NATIVE, or
+// any -m flag that enables the instruction), else the parallel bit sum. Both are exact.
 inline int bitCnt(BitBoard b) {
+#ifdef __POPCNT__
+    return __builtin_popcountll(b);
+#else
     b = (b & 0x5555555555555555ULL) + ((b >> 1) & 0x5555555555555555ULL);
     b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
     b = (b & 0x0F0F0F0F0F0F0F0FULL) + ((b >> 4) & 0x0F0F0F0F0F0F0F0FULL);
     b = (b & 0x00FF00FF00FF00FFULL) + ((b >> 8) & 0x00FF00FF00FF00FFULL);
     b = (b & 0x0000FFFF0000FFFFULL) + ((b >> 16) & 0x0000FFFF0000FFFFULL);
     return static_cast<int>((b & 0xFFFFFFFFULL) + (b >> 32));
+#endif
 }

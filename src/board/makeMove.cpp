@@ -32,13 +32,9 @@ template <> struct Side<true> {
     static constexpr int KING_CODE = BLACK_KING;
 };
 
-// The XOR and sum updates of one move, gathered in registers and written to board once.
-struct Change {
-    uint64_t key = 0, pawnKey = 0;
-    BitBoard pieces[2] = {0, 0};
-    BitBoard occupied000 = 0, occupied045 = 0, occupied090 = 0, occupied315 = 0;
-    int squareScore[2] = {0, 0};
-};
+// The XOR and sum updates of one move, gathered in registers, written to board once and kept
+// in the move's record for the take-back.
+using Change = UndoRecord;
 
 // Takes man `code` (of colour BLACK_MAN) off square sq: everything but the occupancy, which
 // the callers toggle.
@@ -138,6 +134,7 @@ void growPlyHistory() {
     std::size_t wanted = signatureHistory.size() * 2 + 64;
     signatureHistory.resize(wanted);
     reversibleHistory.resize(wanted);
+    undoHistory.resize(wanted);
 }
 
 // Step 2 of makeMove for a mover of colour US; returns the reversible flag.
@@ -192,50 +189,54 @@ template <bool US> int playMove(Change& change, Move move) {
     return 0;
 }
 
-// The exact reverse of playMove.
-template <bool US> void unplayMove(Change& change, Move move) {
+// Puts back the men that playMove moved, took or promoted, with their counts: the squares
+// and the piece bitboards. Everything else comes back from the move's record.
+template <bool US> void restoreMen(Move move) {
     constexpr bool THEM = !US;
     int from = move.from(), to = move.to();
     int piece = move.piece(), captured = move.captured(), promotion = move.promotion();
-    if (captured == EMPTY) {
-        if (promotion == EMPTY) {
-            shiftMan<US>(change, piece, to, from);
-            toggleOccupancy(change, from);
-            toggleOccupancy(change, to);
-        } else if ((promotion & 7) == KING) {
-            shiftMan<US>(change, piece, to, from);
-            toggleOccupancy(change, from);
-            toggleOccupancy(change, to);
-            moveCastlingRook<US>(change, move, true);
-        } else {
-            liftMan<US>(change, promotion, to);
-            dropMan<US>(change, piece, from);
-            countMan<US>(promotion, -1);
-            countMan<US>(piece, 1);
-            toggleOccupancy(change, from);
-            toggleOccupancy(change, to);
+    board.squares[from] = piece;
+    board.squares[to] = captured;
+    if (promotion == EMPTY) {
+        *PIECE_BITBOARD[piece] ^= squareBit[from] | squareBit[to];
+        if (captured != EMPTY) {
+            *PIECE_BITBOARD[captured] ^= squareBit[to];
+            countMan<THEM>(captured, 1);
         }
-    } else if (promotion == EMPTY) {
-        shiftMan<US>(change, piece, to, from);
-        dropMan<THEM>(change, captured, to);
-        countMan<THEM>(captured, 1);
-        toggleOccupancy(change, from);
-    } else if ((promotion & 7) == PAWN) {
+        return;
+    }
+    switch (promotion & 7) {
+    case KING: {
+        *PIECE_BITBOARD[piece] ^= squareBit[from] | squareBit[to];
+        // The rook stands beside the king on the side the king went to.
+        bool kingSide = to > from;
+        int rookHome = kingSide ? to + 1 : to - 2;
+        int rookThere = kingSide ? to - 1 : to + 1;
+        int rook = US ? BLACK_ROOK : WHITE_ROOK;
+        board.squares[rookHome] = rook;
+        board.squares[rookThere] = EMPTY;
+        *PIECE_BITBOARD[rook] ^= squareBit[rookHome] | squareBit[rookThere];
+        return;
+    }
+    case PAWN: {
         int victim = US ? to + 8 : to - 8;
-        shiftMan<US>(change, piece, to, from);
-        dropMan<THEM>(change, captured, victim);
+        board.squares[to] = EMPTY;
+        board.squares[victim] = captured;
+        *PIECE_BITBOARD[piece] ^= squareBit[from] | squareBit[to];
+        *PIECE_BITBOARD[captured] ^= squareBit[victim];
         countMan<THEM>(captured, 1);
-        toggleOccupancy(change, from);
-        toggleOccupancy(change, to);
-        toggleOccupancy(change, victim);
-    } else {
-        liftMan<US>(change, promotion, to);
-        dropMan<US>(change, piece, from);
-        dropMan<THEM>(change, captured, to);
+        return;
+    }
+    default:
+        *PIECE_BITBOARD[piece] ^= squareBit[from];
+        *PIECE_BITBOARD[promotion] ^= squareBit[to];
         countMan<US>(promotion, -1);
         countMan<US>(piece, 1);
-        countMan<THEM>(captured, 1);
-        toggleOccupancy(change, from);
+        if (captured != EMPTY) {
+            *PIECE_BITBOARD[captured] ^= squareBit[to];
+            countMan<THEM>(captured, 1);
+        }
+        return;
     }
 }
 
@@ -244,13 +245,18 @@ template <bool US> void unplayMove(Change& change, Move move) {
 void makeMove(const MoveList& list, int index) {
     Move move = list[index];
     gameHistory.push(move);
-    Change change;
+    if (plyCount >= static_cast<int>(undoHistory.size()))
+        growPlyHistory();
+    Change change{};
+    change.kingSquareBefore[0] = board.whiteKingSquare;
+    change.kingSquareBefore[1] = board.blackKingSquare;
+    change.castledBefore[0] = board.whiteCastled;
+    change.castledBefore[1] = board.blackCastled;
     int reversible =
         (move.piece() & BLACK) ? playMove<true>(change, move) : playMove<false>(change, move);
     applyChange(change);
+    undoHistory[plyCount] = change;
     board.sideToMove ^= 1;
-    if (plyCount >= static_cast<int>(signatureHistory.size()))
-        growPlyHistory();
     reversibleHistory[plyCount] = reversible;
     signatureHistory[plyCount] = board.signature;
     ++plyCount;
@@ -261,15 +267,29 @@ void makeMove(const MoveList& list, int index) {
 
 void unmakeMove(const MoveList& list, int index) {
     Move move = list[index];
-    Change change;
+    --plyCount;
+    const UndoRecord& record = undoHistory[plyCount];
     if (move.piece() & BLACK)
-        unplayMove<true>(change, move);
+        restoreMen<true>(move);
     else
-        unplayMove<false>(change, move);
-    applyChange(change);
+        restoreMen<false>(move);
+    // XORs undo themselves; the sums are subtracted; the rest was saved as it stood.
+    board.signature ^= record.key ^ sideKey;
+    board.pawnSignature ^= record.pawnKey;
+    board.whitePieces ^= record.pieces[0];
+    board.blackPieces ^= record.pieces[1];
+    board.occupiedSquares000 ^= record.occupied000;
+    board.occupiedSquares045 ^= record.occupied045;
+    board.occupiedSquares090 ^= record.occupied090;
+    board.occupiedSquares315 ^= record.occupied315;
+    board.whiteSquareScore -= record.squareScore[0];
+    board.blackSquareScore -= record.squareScore[1];
+    board.whiteKingSquare = record.kingSquareBefore[0];
+    board.blackKingSquare = record.kingSquareBefore[1];
+    board.whiteCastled = record.castledBefore[0];
+    board.blackCastled = record.castledBefore[1];
     gameHistory.pop();
     board.sideToMove ^= 1;
-    --plyCount;
     // The check restores board after its recount.
     // cppcheck-suppress assertWithSideEffect
     assert(boardIsConsistent());

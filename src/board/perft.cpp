@@ -15,6 +15,51 @@ inline bool moverInCheck() {
     return isAttacked(WHITE_SIDE, board.blackKing);
 }
 
+// Whether the side to move may play move without leaving its king attacked, decided without
+// playing it: only the occupancy, the captured man and the king's square bear on the answer,
+// so those alone are changed for the test and put back. Castling, whose squares the generator
+// has tested already, is played in full.
+bool isLegalLastPly(const MoveList& list, int index) {
+    Move move = list[index];
+    int us = board.sideToMove;
+    int from = move.from(), to = move.to();
+    int captured = move.captured(), promotion = move.promotion();
+    if ((promotion & 7) == KING) {
+        makeMove(list, index);
+        bool legal = !moverInCheck();
+        unmakeMove(list, index);
+        return legal;
+    }
+    int victimSquare = (promotion & 7) == PAWN ? (us == WHITE_SIDE ? to - 8 : to + 8) : to;
+    const BitBoard occupied[4] = {board.occupiedSquares000, board.occupiedSquares045,
+                                  board.occupiedSquares090, board.occupiedSquares315};
+    auto toggle = [](int sq) {
+        board.occupiedSquares000 ^= squareBit[sq];
+        board.occupiedSquares045 ^= rotatedBit045[sq];
+        board.occupiedSquares090 ^= rotatedBit090[sq];
+        board.occupiedSquares315 ^= rotatedBit315[sq];
+    };
+    toggle(from);
+    if (captured == EMPTY || victimSquare != to)
+        toggle(to);
+    if (captured != EMPTY) {
+        if (victimSquare != to)
+            toggle(victimSquare);
+        *PIECE_BITBOARD[captured] ^= squareBit[victimSquare];
+    }
+    BitBoard king = (move.piece() & 7) == KING ? squareBit[to]
+                    : us == WHITE_SIDE         ? board.whiteKing
+                                               : board.blackKing;
+    bool legal = !isAttacked(us ^ 1, king);
+    board.occupiedSquares000 = occupied[0];
+    board.occupiedSquares045 = occupied[1];
+    board.occupiedSquares090 = occupied[2];
+    board.occupiedSquares315 = occupied[3];
+    if (captured != EMPTY)
+        *PIECE_BITBOARD[captured] ^= squareBit[victimSquare];
+    return legal;
+}
+
 inline BitBoard targetsOfSideToMove() {
     return board.sideToMove == WHITE_SIDE ? ~board.whitePieces : ~board.blackPieces;
 }
@@ -25,12 +70,9 @@ uint64_t countLeaves(int depth, MoveList* lists) {
     uint64_t leaves = 0;
     int moves = list.size();
     if (depth == 1) {
-        // The last ply is counted by making each move and testing the king, nothing more.
-        for (int i = 0; i < moves; ++i) {
-            makeMove(list, i);
-            leaves += moverInCheck() ? 0 : 1;
-            unmakeMove(list, i);
-        }
+        // The last ply is counted by testing each move's legality, without playing it.
+        for (int i = 0; i < moves; ++i)
+            leaves += isLegalLastPly(list, i) ? 1 : 0;
         return leaves;
     }
     for (int i = 0; i < moves; ++i) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/attack.h"
 #include "board/state.h"
 #include "commands/state.h"
 #include "eval/state.h"
@@ -86,6 +87,36 @@ int readEnPassantField(const char* enPassant) {
     if (file < 'a' || file > 'h' || rank < '1' || rank > '8')
         return EN_PASSANT_NONE;
     return squareOf[file - 'a' + 1][rank - '0'];
+}
+
+// A right needs its king and its rook at home; one that lacks either is dropped, so that a
+// rook coming home later does not bring the right back.
+int denyRightsWithoutMen(int denied) {
+    const int* sq = board.squares;
+    if (sq[4] != WHITE_KING || sq[7] != WHITE_ROOK)
+        denied |= DENY_WHITE_KING_SIDE;
+    if (sq[4] != WHITE_KING || sq[0] != WHITE_ROOK)
+        denied |= DENY_WHITE_QUEEN_SIDE;
+    if (sq[60] != BLACK_KING || sq[63] != BLACK_ROOK)
+        denied |= DENY_BLACK_KING_SIDE;
+    if (sq[60] != BLACK_KING || sq[56] != BLACK_ROOK)
+        denied |= DENY_BLACK_QUEEN_SIDE;
+    return denied;
+}
+
+// An e.p. square stands for the opponent's double step that has just passed over it: the
+// pawn beyond it, the square and the one it came from empty. Any other square grants nothing.
+int explainedEnPassantSquare(int square) {
+    if (square < 0 || square >= 64)
+        return square;
+    bool whiteTakes = board.sideToMove == WHITE_SIDE;
+    int rank = square / 8;
+    int pawn = whiteTakes ? square - 8 : square + 8;
+    int origin = whiteTakes ? square + 8 : square - 8;
+    bool explained = rank == (whiteTakes ? 5 : 2) &&
+                     board.squares[pawn] == (whiteTakes ? BLACK_PAWN : WHITE_PAWN) &&
+                     board.squares[square] == EMPTY && board.squares[origin] == EMPTY;
+    return explained ? square : EN_PASSANT_NONE;
 }
 
 } // namespace
@@ -208,6 +239,7 @@ void newGame() {
     setInitialPosition();
     board.sideToMove = WHITE_SIDE;
     lastScore = 0;
+    resignSent = 0;
     clearGameHistory();
     clearMoveOrdering();
     clearFenRights();
@@ -220,10 +252,35 @@ bool setupFromFen(const char* placement, const char* side, const char* castling,
         return false;
     std::memcpy(board.squares, codes, sizeof board.squares);
     board.sideToMove = (side != nullptr && side[0] == 'b') ? BLACK_SIDE : WHITE_SIDE;
-    castlingDenied = readCastlingField(castling);
-    setupEnPassantSquare = readEnPassantField(enPassant);
+    castlingDenied = denyRightsWithoutMen(readCastlingField(castling));
+    setupEnPassantSquare = explainedEnPassantSquare(readEnPassantField(enPassant));
     setupFromSquares(board.squares);
     return true;
+}
+
+bool isPlausiblePosition() {
+    if (bitCnt(board.whiteKing) != 1 || bitCnt(board.blackKing) != 1)
+        return false;
+    if ((board.whitePawns | board.blackPawns) & (rankMask[1] | rankMask[8]))
+        return false;
+    const BitBoard& waitingKing =
+        board.sideToMove == WHITE_SIDE ? board.blackKing : board.whiteKing;
+    return !isAttacked(board.sideToMove, waitingKing);
+}
+
+bool setupPlausibleFromFen(const char* placement, const char* side, const char* castling,
+                           const char* enPassant) {
+    BoardState before = board;
+    int deniedBefore = castlingDenied;
+    int enPassantBefore = setupEnPassantSquare;
+    if (!setupFromFen(placement, side, castling, enPassant))
+        return false;
+    if (isPlausiblePosition())
+        return true;
+    board = before;
+    castlingDenied = deniedBefore;
+    setupEnPassantSquare = enPassantBefore;
+    return false;
 }
 
 bool setupFromFenRecord(const char* record) {
@@ -256,6 +313,7 @@ void clearGameHistory() {
     if (signatureHistory.size() < HISTORY_RESERVE) {
         signatureHistory.resize(HISTORY_RESERVE);
         reversibleHistory.resize(HISTORY_RESERVE);
+        undoHistory.resize(HISTORY_RESERVE);
     }
 }
 

@@ -29,13 +29,21 @@ void newGame();
 // Sets the board from the first two FEN fields; castling and enPassant are the third and
 // fourth fields, or nullptr where the record lacks them (then every right and e.p. capture
 // follows from the men and the history alone). A castling field withholds each of "KQkq" it
-// lacks for the rest of the game; an en-passant field allows, while gameHistory is empty, only
-// a capture onto the square it names ("-" or an unreadable field: none). Returns false,
-// changing nothing, for a placement with a character outside the FEN alphabet, a rank of more
-// or fewer than 8 squares, more than 8 ranks or fewer than 64 squares; text after the 64th
+// lacks for the rest of the game, and so is every right whose king or rook is not at home; an
+// en-passant field allows, while gameHistory is empty, only a capture onto the square it names
+// when a double step just passed over it ("-", an unreadable or unexplained field: none). Returns
+// false, changing nothing, for a placement with a character outside the FEN alphabet, a rank of
+// more or fewer than 8 squares, more than 8 ranks or fewer than 64 squares; text after the 64th
 // square is not read. Leaves gameHistory and plyCount alone.
 bool setupFromFen(const char* placement, const char* side, const char* castling = nullptr,
                   const char* enPassant = nullptr);
+// Whether the board can arise in a game: one king per side, no pawn on the first or last
+// rank, and the side not to move not in check.
+bool isPlausiblePosition();
+// setupFromFen that also refuses a position isPlausiblePosition rejects; a refused position
+// leaves the board and the FEN rights as they were.
+bool setupPlausibleFromFen(const char* placement, const char* side, const char* castling,
+                           const char* enPassant);
 // A FEN record (placement, side, castling, en passant, counters; trailing fields may be
 // missing, blanks of any length separate them), as the tools take it. Leaves the history alone.
 bool setupFromFenRecord(const char* record);

@@ -11,6 +11,8 @@ MoveList gameHistory;
 int plyCount = 0;
 // Signature after each move of the game; sized by clearGameHistory, grown by makeMove.
 std::vector<uint64_t> signatureHistory;
+// Saved changes of each move of the game, written by makeMove; grown with the above.
+std::vector<UndoRecord> undoHistory;
 // 1 for each reversible move of the game, 0 for captures and pawn moves; grown with the above.
 std::vector<int> reversibleHistory;
 // DENY_ bits of the castling rights that the current game's FEN withheld.

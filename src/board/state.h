@@ -59,6 +59,18 @@ struct BoardState {
     int boardRotated;
 };
 
+// What one makeMove changed, saved at make time so that unmakeMove restores the position
+// without working the updates out again in reverse: the XOR and sum updates (the side key
+// aside) and the fields that the move set outright.
+struct UndoRecord {
+    uint64_t key, pawnKey;
+    BitBoard pieces[2];
+    BitBoard occupied000, occupied045, occupied090, occupied315;
+    int squareScore[2];
+    int kingSquareBefore[2];
+    int castledBefore[2];
+};
+
 // The position; changed only by make/unmake, the set-up routines and the side commands.
 extern BoardState board;
 // Every move made since the last new game, search moves included, oldest first.
@@ -67,6 +79,9 @@ extern MoveList gameHistory;
 extern int plyCount;
 // Entry i: signature after the move that raised plyCount from i to i + 1. Grows with the game.
 extern std::vector<uint64_t> signatureHistory;
+// Entry i: what the move that raised plyCount from i to i + 1 changed; grown with the game, so
+// that game moves taken back by the commands restore in the same way as search moves.
+extern std::vector<UndoRecord> undoHistory;
 // Entry i: 1 when that move was reversible (a quiet non-pawn move or castling), else 0.
 extern std::vector<int> reversibleHistory;
 // Castling rights that the FEN of the current game's set-up withheld (DENY_ bits); 0 otherwise.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "board/setup.h"
+#include "book/bookRuns.h"
 #include "book/state.h"
 #include "notation/fileOutput.h"
 #include "search/clock.h"
@@ -162,7 +163,7 @@ bool saveTmpData(std::vector<PositionMove>& collection) {
     }
     std::printf("done\n");
     std::fflush(stdout);
-    return true;
+    return spillFullRun(collection);
 }
 
 bool readTmpFile(std::vector<BookPosition>& positions) {
@@ -212,6 +213,7 @@ void sortByFrequency(std::vector<BookMove>& moves) {
 bool createBook(FILE* pgn, int depth, int type) {
     const long long start = wallClockMilliseconds();
     releaseHashTables();
+    discardRuns();
     std::vector<PositionMove> collection;
     bool ok = readPgn(pgn, false, collection, depth, type, saveTmpData);
     // A read error looks like the end of the file to the reader; the games up to it must not
@@ -223,18 +225,35 @@ bool createBook(FILE* pgn, int depth, int type) {
     std::vector<PositionMove>().swap(collection);
     std::fclose(pgn);
     newGame();
-    std::vector<BookPosition> positions;
-    ok = ok && readTmpFile(positions);
-    const bool writing = ok;
-    if (writing) {
-        std::printf("writing new book file ... ");
-        std::fflush(stdout);
-        ok = writeBook(positions);
-        std::vector<BookPosition>().swap(positions);
-        if (ok)
-            std::printf("done\n");
+    bool writing = false;
+    if (bookRunCount > 0) {
+        // Too many pairs for memory: the runs are merged and streamed into the book.
+        long long positions = 0, moves = 0;
+        ok = ok && mergeRuns(positions, moves);
+        writing = ok;
+        if (writing) {
+            std::printf("writing new book file ... ");
+            std::fflush(stdout);
+            ok = writeMergedBook(positions, moves, sortByFrequency);
+            if (ok)
+                std::printf("done\n");
+        }
+    } else {
+        std::vector<BookPosition> positions;
+        ok = ok && readTmpFile(positions);
+        writing = ok;
+        if (writing) {
+            std::printf("writing new book file ... ");
+            std::fflush(stdout);
+            ok = writeBook(positions);
+            std::vector<BookPosition>().swap(positions);
+            if (ok)
+                std::printf("done\n");
+        }
     }
     // Whatever stopped the creation, no work file outlives it.
+    discardRuns();
+    std::remove(MERGED_FILE_NAME);
     unlink(TMP_FILE_NAME);
     restoreHashTables();
     // A write that failed closed the old book, which is still in place: it is opened again.

@@ -134,7 +134,7 @@ bool checkBookHeader(FILE* file) {
     return true;
 }
 
-bool writeSections(FILE* file, const std::vector<BookPosition>& positions) {
+bool writeHeader(FILE* file) {
     unsigned char header[4 * HEADER_INTEGERS + KEY_BYTES + 8];
     const int32_t fields[HEADER_INTEGERS] = {BOOK_MAGIC,
                                              bookState.version,
@@ -150,8 +150,11 @@ bool writeSections(FILE* file, const std::vector<BookPosition>& positions) {
         for (int code = 0; code < 16; code++)
             putLe64(header + 4 * HEADER_INTEGERS + 8 * (16 * sq + code), pieceSquareKey[sq][code]);
     putLe64(header + 4 * HEADER_INTEGERS + KEY_BYTES, sideKey);
-    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+    return std::fwrite(header, 1, sizeof header, file) == sizeof header;
+}
 
+bool writeSections(FILE* file, const std::vector<BookPosition>& positions) {
+    bool ok = true;
     unsigned char bytes[BOOK_MOVE_SIZE];
     for (const BookPosition& position : positions) {
         putLe64(bytes, position.signature);
@@ -213,7 +216,13 @@ bool writeBook(const std::vector<BookPosition>& positions) {
     long long moves = 0;
     for (const BookPosition& position : positions)
         moves += static_cast<long long>(position.move.size());
-    const long long count = static_cast<long long>(positions.size());
+    if (!beginBookWrite(static_cast<long long>(positions.size()), moves))
+        return false;
+    errno = 0;
+    return finishBookWrite(writeSections(bookState.file, positions) ? 0 : errno);
+}
+
+bool beginBookWrite(long long count, long long moves) {
     const long long total = BOOK_HEADER_SIZE + 12 * count + 4 + BOOK_MOVE_SIZE * moves;
     if (total > LARGEST_BOOK) {
         std::printf("Error: a book of %lld bytes exceeds the 2 GB of the book format, not "
@@ -245,9 +254,14 @@ bool writeBook(const std::vector<BookPosition>& positions) {
         std::printf("total book = %d MB\n", size / 1048576);
     else
         std::printf("total book = %d KB\n", size / 1024);
-
     errno = 0;
-    const int error = writeSections(bookState.file, positions) ? 0 : errno;
+    if (writeHeader(bookState.file))
+        return true;
+    finishBookWrite(errno != 0 ? errno : EIO);
+    return false;
+}
+
+bool finishBookWrite(int error) {
     char aside[ASIDE_NAME_SIZE];
     asideName(aside);
     const int failure = replaceWithAside(bookState.file, error, aside, bookState.fileName);

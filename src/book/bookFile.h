@@ -36,6 +36,14 @@ bool openBook(int mode);
 // it. bookAvailable holds the result of the open for writing. False, after one error line,
 // when nothing was put in place: the old book file is then as it was, and closed.
 bool writeBook(const std::vector<BookPosition>& positions);
+// The two ends of writeBook for a writer that streams the sections itself: begin checks the
+// size of a book of count positions and moves moves, opens the file beside the book, prints
+// the section lines and writes the header (false, with the book left in place, when any of
+// that fails); the caller then writes the positions, addresses and moves to bookState.file;
+// finish closes it and puts it in place when error is 0 (else error is the errno of the write
+// that failed, and the book stays as it was).
+bool beginBookWrite(long long count, long long moves);
+bool finishBookWrite(int error);
 
 // Little-endian fields
 bool readLe32(FILE* file, uint32_t& value);

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int NO_RESULT = -1;
+// Games between the progress lines of a long creation (a multiple of the checkpoint's 10000).
+constexpr int PROGRESS_GAMES = 100000;
 const char* const RESULT_TEXT[] = {"no result found", "white wins", "draw", "black wins",
                                    "unfinished game"};
 
@@ -435,6 +437,8 @@ bool readPgn(FILE* file, bool checkOnly, std::vector<PositionMove>& collection, 
                 std::printf("\ngamesFound=%d\n", gamesFound);
                 if (!checkpoint(collection))
                     return false;
+                if (gamesFound % PROGRESS_GAMES == 0)
+                    std::printf("progress: %d games\n", gamesFound);
             }
             std::printf(".");
             std::fflush(stdout);

@@ -8,5 +8,11 @@ BookState bookState = {nullptr, "book.bk", 5, 50, 0, 0, 0, 0, 0, 0, 0, 0};
 char bookLocation[BOOK_PATH_SIZE] = "";
 // True while the book file is open on a checked book that probes may read.
 bool bookAvailable = false;
+// Set by the interfaces' settings.
+bool ownBook = true;
 // Games the PGN reader has started in its current file.
 int gamesFound = 0;
+// Pairs held in memory before they go to a run; tests lower it to force many runs.
+long long bookRunRecords = BOOK_RUN_RECORDS;
+// Runs on disk of the creation under way, written by spillFullRun.
+int bookRunCount = 0;

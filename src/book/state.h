@@ -15,6 +15,12 @@ constexpr int BOOK_HEADER_SIZE = 8232;
 constexpr int BOOK_MOVE_SIZE = 9;
 // The work file of creation (12-byte records) and pruning (17-byte records).
 constexpr const char* TMP_FILE_NAME = "~$quonx.tmp";
+// Sorted runs of a large creation ("~$quonx.r" and the run's number) and their merge.
+constexpr const char* RUN_FILE_PREFIX = "~$quonx.r";
+constexpr const char* MERGED_FILE_NAME = "~$quonx.mrg";
+// Default of bookRunRecords: 16 bytes a pair in memory, so about 64 MB of pairs (the vector's
+// growth may double its capacity once beyond).
+constexpr long long BOOK_RUN_RECORDS = 4 * 1024 * 1024;
 
 struct BookState {
     FILE* file;                    // the open book file, or nullptr
@@ -38,5 +44,12 @@ extern BookState bookState;
 extern char bookLocation[BOOK_PATH_SIZE];
 // Result of the last open for reading (or the writer's open for writing).
 extern bool bookAvailable;
+// Whether the engine plays from its book at all (the interfaces' "OwnBook"); default true.
+extern bool ownBook;
 // Games started so far in the PGN file being read.
 extern int gamesFound;
+// Largest number of collected pairs that book creation holds in memory: a collection that
+// reaches it at a checkpoint becomes a sorted run on disk, and the runs are merged at the end.
+extern long long bookRunRecords;
+// Sorted runs that the current creation has put on disk (0 when everything fits in memory).
+extern int bookRunCount;

@@ -164,9 +164,24 @@ void rotateCommand(const char*) {
     board.boardRotated = 1 - board.boardRotated;
 }
 
-void exitCommand(const char*) {
+// In the xboard dialogue "exit" only leaves the analysis: interfaces send it when the user
+// stops analysing and expect the engine to stay.
+void exitCommand(const char* arguments) {
+    if (xboardMode) {
+        xboardExit(arguments);
+        return;
+    }
+    quitCommand(arguments);
+}
+
+void quitCommand(const char*) {
     std::fflush(stdout);
     std::exit(0);
+}
+
+void analyzeCommand(const char* arguments) {
+    if (xboardMode)
+        xboardAnalyze(arguments);
 }
 
 void blackCommand(const char* arguments) {
@@ -264,7 +279,10 @@ bool playUserMove(const char* word, bool quiet) {
     bool gameOver = (coordinate || reading == SanReading::FOUND) && checkResign();
     if (gameOver || reading != SanReading::FOUND) {
         char text[COMMAND_BUFFER_SIZE + 32];
-        bool illegal = xboardMode && !gameOver && reading == SanReading::NO_MOVE;
+        // An interface tells a move it may not play, also once the game is over, from a
+        // command it does not know.
+        bool illegal =
+            xboardMode && (isMoveShaped(word) || (!gameOver && reading == SanReading::NO_MOVE));
         std::snprintf(text, sizeof text,
                       illegal ? "Illegal move: %s" : "Error (unknown command): %s", word);
         if (!quiet)
@@ -330,15 +348,16 @@ void goCommand(const char*) {
     if (bestLine.empty())
         return;
     makeMove(bestLine, 0);
-    checkResign();
+    // The interface takes a result only after the move that brought it about.
     if (xboardMode) {
         std::printf("move ");
         moveToCoordinate(bestLine, 0);
         std::printf("\n");
         std::fflush(stdout);
-        if (showStatistics)
-            printStatistics();
     }
+    checkResign();
+    if (xboardMode && showStatistics)
+        printStatistics();
 }
 
 // A key typed before the game-end check still lets the check announce the result first.

@@ -5,7 +5,8 @@
 
 // Help and settings
 void helpCommand(const char* arguments);
-void ignoreCommand(const char* arguments); // "analyze", "bk" and the ignored xboard words
+void ignoreCommand(const char* arguments);  // "bk" and the ignored xboard words
+void analyzeCommand(const char* arguments); // console: ignored; xboard: starts the analysis
 void depthCommand(const char* arguments);
 void timeCommand(const char* arguments); // both dialogues; xboard: the engine's clock
 void resignThresholdCommand(const char* arguments);
@@ -16,7 +17,8 @@ void noPostCommand(const char* arguments);
 void statisticsToggle(const char* arguments); // "dh"
 void signaturesToggle(const char* arguments); // "ds"
 void rotateCommand(const char* arguments);    // "r"
-void exitCommand(const char* arguments);      // "exit", "quit": ends the process, status 0
+void exitCommand(const char* arguments);      // console: ends the process; xboard: see there
+void quitCommand(const char* arguments);      // ends the process, status 0
 
 // Position and game
 void blackCommand(const char* arguments);   // both dialogues
@@ -31,7 +33,7 @@ void removeCommand(const char* arguments);
 void xboardCommand(const char* arguments);
 void bookCommand(const char* arguments);
 // The catch-all row: the whole line is a move (coordinate, standard or long algebraic
-// notation), or an error.
+// notation), or an error. Also the xboard "usermove" with the text after the keyword.
 void userMoveCommand(const char* line);
 
 // Engine moves

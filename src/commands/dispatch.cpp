@@ -48,9 +48,10 @@ bool takesDialogue(Dialogue dialogue) {
 // line that begins with those letters.
 const CommandRow COMMAND_TABLE[] = {
     {"?", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardMoveNow},
+    {".", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardStatus},
     {"accepted", nullptr, PREFIX_MATCH, XBOARD_ONLY, ignoreCommand},
     {"help", nullptr, EXACT_MATCH, CONSOLE_ONLY, helpCommand},
-    {"analyze", nullptr, EXACT_MATCH, BOTH_DIALOGUES, ignoreCommand},
+    {"analyze", nullptr, EXACT_MATCH, BOTH_DIALOGUES, analyzeCommand},
     {"attacks", nullptr, EXACT_MATCH, CONSOLE_ONLY, attacksCommand},
     {"bench", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, benchCommand},
     {"bk", nullptr, EXACT_MATCH, BOTH_DIALOGUES, ignoreCommand},
@@ -66,7 +67,8 @@ const CommandRow COMMAND_TABLE[] = {
     {"d", nullptr, EXACT_MATCH, BOTH_DIALOGUES, displayCommand},
     {"easy", nullptr, EXACT_MATCH, BOTH_DIALOGUES, easyCommand},
     {"elo", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, eloCommand},
-    {"exit", "quit", EXACT_MATCH, BOTH_DIALOGUES, exitCommand},
+    {"exit", nullptr, EXACT_MATCH, BOTH_DIALOGUES, exitCommand},
+    {"quit", nullptr, EXACT_MATCH, BOTH_DIALOGUES, quitCommand},
     {"force", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardForce},
     {"game", nullptr, EXACT_MATCH, BOTH_DIALOGUES, gameCommand},
     {"go", nullptr, EXACT_MATCH, BOTH_DIALOGUES, goCommand},
@@ -79,6 +81,7 @@ const CommandRow COMMAND_TABLE[] = {
     {"move", nullptr, PREFIX_MATCH, CONSOLE_ONLY, moveCommand},
     {"ics", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardIcs},
     {"level", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardLevel},
+    {"memory", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardMemory},
     {"name", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardName},
     {"new", nullptr, EXACT_MATCH, BOTH_DIALOGUES, newCommand},
     {"nopost", nullptr, EXACT_MATCH, BOTH_DIALOGUES, noPostCommand},
@@ -107,6 +110,7 @@ const CommandRow COMMAND_TABLE[] = {
     {"st", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardSt},
     {"time", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, timeCommand},
     {"undo", nullptr, EXACT_MATCH, BOTH_DIALOGUES, undoCommand},
+    {"usermove", nullptr, PREFIX_MATCH, XBOARD_ONLY, userMoveCommand},
     {"variant", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
     {"white", nullptr, EXACT_MATCH, BOTH_DIALOGUES, whiteCommand},
     {"xboard", nullptr, EXACT_MATCH, CONSOLE_ONLY, xboardCommand},
@@ -153,6 +157,8 @@ int executeCommand(const char* line) {
             row->handler(arguments);
     }
     commandLength = 0;
+    // The analysis goes on between the interface's lines.
+    continueAnalysis();
     return 1;
 }
 
@@ -173,6 +179,9 @@ void resetSettings() {
     engineRating = opponentRating = 0;
     opponentName[0] = hostName[0] = '\0';
     moveNow = 0;
+    xboardTiming = TIME_OWN_SETTING;
+    resignSent = 0;
+    analyzeMode = analysisFinished = 0;
     strengthElo = FULL_STRENGTH;
     strengthLimited = 0;
     setStrength(0);

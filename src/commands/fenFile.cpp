@@ -130,8 +130,12 @@ int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackNam
             std::printf(" [Black: %s\n", blackName);
             std::printf(fields.side[0] == 'w' ? " wt to move next\n\n" : " bl to move next\n\n");
             std::fflush(stdout);
-            if (setupFromFen(placement, fields.side, fields.castling, fields.enPassant))
+            // Tested before the game is touched: a refused position keeps the game as it was.
+            if (setupPlausibleFromFen(placement, fields.side, fields.castling, fields.enPassant)) {
+                newGame();
+                setupFromFen(placement, fields.side, fields.castling, fields.enPassant);
                 return 1;
+            }
             std::snprintf(message, sizeof message, "Quon> illegal position in fen #%d of %s", n,
                           fileName);
             printErrorLine(message);
@@ -225,10 +229,13 @@ void readFenCommand(const char* arguments) {
     // An absent or unreadable number leaves n at 0: the first position.
     if (readWord(arguments, fileName, FILE_NAME_SIZE, &rest) > 0)
         readInteger(rest, n);
-    newGame();
     char whiteName[PLAYER_NAME_SIZE];
     char blackName[PLAYER_NAME_SIZE];
-    readFenFromFile(fileName, n, whiteName, blackName);
+    // Without a position to read the game starts afresh, as it always has; a position read
+    // and refused leaves it alone.
+    bool entryFound = false;
+    if (readFenFromFile(fileName, n, whiteName, blackName, &entryFound) != 1 && !entryFound)
+        newGame();
 }
 
 void benchCommand(const char* arguments) {

@@ -14,8 +14,9 @@ constexpr const char* BENCH_REPORT_NAME = "bench.txt";
 // Position files
 // n = 0 the first position, n >= 1 the n-th "[FEN" tag; a negative n is never found. Names
 // must hold PLAYER_NAME_SIZE. Prints the position block or a one-line error; returns 1 when
-// the position was set up (history untouched: callers start a new game first), else 0.
-// entryFound (if given) tells whether the file holds the tag, set up or not.
+// the position was set up as a new game, else 0; a position that cannot arise is refused and
+// leaves the game as it was. entryFound (if given) tells whether the file holds the tag, set up
+// or not.
 int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName,
                     bool* entryFound = nullptr);
 // Searches every position of fileName with the current settings and writes BENCH_REPORT_NAME

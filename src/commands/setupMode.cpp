@@ -135,6 +135,8 @@ const char* setupProblem() {
         return "There is a black pawn on the 1st rank";
     if (board.blackPawns & rankMask[8])
         return "There is a black pawn on the 8th rank";
+    if (!isPlausiblePosition())
+        return "The side not to move is in check";
     return nullptr;
 }
 

@@ -28,3 +28,13 @@ char hostName[NAME_SIZE] = "";
 int strengthElo = FULL_STRENGTH;
 int strengthLimited = 0;
 int moveNow = 0;
+
+// Written by "level", "time" and "st".
+int xboardTiming = TIME_OWN_SETTING;
+// Written by checkResign, cleared by a new game.
+int resignSent = 0;
+// Written by "analyze" and "exit"; the finished analysis by the dialogue after each search.
+int analyzeMode = 0;
+int analysisFinished = 0;
+uint64_t analysisSignature = 0;
+int analysisPlies = 0;

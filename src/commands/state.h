@@ -1,6 +1,8 @@
 // Settings owned by the command dispatcher and the xboard dialogue's clocks, ratings and names.
 #pragma once
 
+#include <cstdint>
+
 #include "board/moveList.h"
 
 constexpr int NAME_SIZE = 64; // opponent and host names: 63 characters and the NUL
@@ -48,3 +50,20 @@ extern int strengthLimited;
 
 // Set by "?" and by waiting input: the running search stops and moves.
 extern int moveNow;
+
+// How the xboard dialogue times the engine's moves: by the engine's own time setting until the
+// interface sends a clock ("level", "time") or a fixed time per move ("st", which a clock
+// sent afterwards does not override; "level" does).
+constexpr int TIME_OWN_SETTING = 0;
+constexpr int TIME_FROM_CLOCK = 1;
+constexpr int TIME_FIXED = 2;
+extern int xboardTiming;
+// 1 once "resign" has been sent in the current game ("new" and "setboard" start another).
+extern int resignSent;
+// 1 between "analyze" and "exit" in the xboard dialogue.
+extern int analyzeMode;
+// 1 when the analysis of the position with analysisSignature after analysisPlies moves ended
+// by itself (a mate found, the depth limit): it is not started again for the same position.
+extern int analysisFinished;
+extern uint64_t analysisSignature;
+extern int analysisPlies;

@@ -13,6 +13,8 @@
 #include "board/moveGen.h"
 #include "board/setup.h"
 #include "board/state.h"
+#include "book/bookFile.h"
+#include "book/state.h"
 #include "commands/state.h"
 #include "commands/strengthSetting.h"
 #include "eval/pawnHash.h"
@@ -20,9 +22,11 @@
 #include "notation/textBoard.h"
 #include "notation/textInput.h"
 #include "search/alphaBeta.h"
+#include "search/clock.h"
 #include "search/gameEnd.h"
 #include "search/iterate.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/transTable.h"
 #include "startup/state.h"
 
@@ -36,6 +40,21 @@ constexpr int DATE_TEXT_SIZE = 32;
 constexpr int MIN_RATED_ENGINE = 1001;
 constexpr int MAX_RATED_ENGINE = 3899;
 constexpr int MAX_WEAK_OPPONENT = 999;
+
+// The settings the interface may change, under the names every dialogue gives them.
+const char* const BOOK_FILE_OPTION = "BookFile";
+const char* const OWN_BOOK_OPTION = "OwnBook";
+const char* const BOOK_THRESHOLD_OPTION = "Book Threshold";
+const char* const BOOK_SELECTIVITY_OPTION = "Book Selectivity";
+const char* const RESIGN_THRESHOLD_OPTION = "Resign Threshold";
+const char* const CLEAR_HASH_OPTION = "Clear Hash";
+// The book's threshold and selectivity are percentages.
+constexpr int MIN_BOOK_PERCENT = 0;
+constexpr int MAX_BOOK_PERCENT = 100;
+// From "off" (the start value) up to the highest threshold "resignthreshold" accepts.
+constexpr int LOWEST_RESIGN_THRESHOLD = -99999;
+constexpr int HIGHEST_RESIGN_THRESHOLD = -600;
+constexpr int OPTION_NAME_SIZE = 32;
 
 // Clocks and increments are kept within about six days either way, so that the time allotment
 // can add and compare them without overflowing.
@@ -67,11 +86,12 @@ void sendLine(const char* text) {
 // from the FEN and not from the moves of the game before. Changes nothing when it fails.
 bool setFreshPosition(const char* placement, const char* side, const char* castling,
                       const char* enPassant) {
-    // The placement is tested before the history is touched: a refused FEN keeps the game.
-    if (!setupFromFen(placement, side, castling, enPassant))
+    // The position is tested before the history is touched: a refused FEN keeps the game.
+    if (!setupPlausibleFromFen(placement, side, castling, enPassant))
         return false;
     clearGameHistory();
     setupFromFen(placement, side, castling, enPassant);
+    resignSent = 0;
     return true;
 }
 
@@ -80,6 +100,45 @@ void keepName(const char* arguments, char* name) {
     char word[NAME_SIZE];
     if (readWord(arguments, word, NAME_SIZE) > 0)
         std::strcpy(name, word);
+}
+
+// A book brings the signature keys it was built with: the position and the game's signatures
+// are computed again with them (the game replayed from its start), and the tables, which hold
+// signatures of the old keys, are emptied.
+void renewSignatures() {
+    MoveList moves = gameHistory;
+    while (!gameHistory.empty()) {
+        MoveList scratch;
+        scratch.push(Move{gameHistory.back().low24()});
+        unmakeMove(scratch, 0);
+    }
+    setupFromSquares(board.squares);
+    for (int j = 0; j < moves.size(); ++j)
+        makeMove(moves, j);
+    clearHash();
+    resizePawnTable(pawnTableKilobytes());
+}
+
+void setBookFile(const char* value) {
+    char name[BOOK_NAME_SIZE];
+    int length = static_cast<int>(std::strlen(value));
+    if (length == 0 || length >= BOOK_NAME_SIZE) {
+        printErrorLine("Error (bad option value): BookFile");
+        return;
+    }
+    std::memcpy(name, value, static_cast<size_t>(length) + 1);
+    std::memcpy(bookState.fileName, name, sizeof name);
+    bookAvailable = openBook(0);
+    renewSignatures();
+}
+
+// The value of a spin option, limited to its range; false when the text holds no number.
+bool readSpin(const char* value, int low, int high, int& setting) {
+    int number;
+    if (!readInteger(value, number))
+        return false;
+    setting = limited(number, low, high);
+    return true;
 }
 
 } // namespace
@@ -129,6 +188,17 @@ void xboardLevel(const char* arguments) {
     if (gameLog != nullptr)
         std::fprintf(gameLog, "level %d %s %d\n", moves, base, increment);
     flushLog();
+    xboardTiming = TIME_FROM_CLOCK;
+}
+
+// The interface's "memory N": the tables sized by the rule of the ini key "memory".
+void xboardMemory(const char* arguments) {
+    int megabytes;
+    if (!readInteger(arguments, megabytes))
+        return;
+    setHashEntriesFromMegabytes(megabytes);
+    allocateHashTableOrSmaller();
+    clearHash();
 }
 
 void xboardName(const char* arguments) {
@@ -138,27 +208,6 @@ void xboardName(const char* arguments) {
     flushLog();
     std::printf("tellopponent Greetings from %s, have a nice game!\n", VERSION_TEXT);
     std::fflush(stdout);
-}
-
-// "option NAME=VALUE" sets an option feature; names are compared whole, and an option the
-// engine does not offer, or a value that is no number, changes nothing.
-void xboardOption(const char* arguments) {
-    while (*arguments == ' ')
-        ++arguments;
-    const char* equals = std::strchr(arguments, '=');
-    if (equals == nullptr)
-        return;
-    size_t length = static_cast<size_t>(equals - arguments);
-    auto named = [&](const char* name) {
-        return std::strlen(name) == length && std::strncmp(arguments, name, length) == 0;
-    };
-    int value;
-    if (!readInteger(equals + 1, value))
-        return;
-    if (named(LIMIT_STRENGTH_OPTION))
-        setLimitStrength(value != 0);
-    else if (named(ELO_OPTION))
-        setStrengthElo(value);
 }
 
 void xboardOtim(const char* arguments) {
@@ -178,12 +227,25 @@ void xboardPlayother(const char*) {
     computerSide = 1 - board.sideToMove;
 }
 
+// The interface waits for "done=1", which comes last; the settings it may change follow the
+// protocol's features, with the values in effect as their defaults.
 void xboardProtover(const char*) {
-    printStrengthFeatures();
+    std::printf("feature done=0\n");
     std::printf("feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1 "
-                "analyze=0 ics=1 variants=\"normal\" "
-                "myname=\"%s\" done=1\n",
+                "analyze=1 ics=1 variants=\"normal\" "
+                "myname=\"%s\" memory=1 name=1 sigint=0\n",
                 VERSION_TEXT);
+    std::printf("feature option=\"%s -file %s\"\n", BOOK_FILE_OPTION, bookState.fileName);
+    std::printf("feature option=\"%s -check %d\"\n", OWN_BOOK_OPTION, ownBook ? 1 : 0);
+    std::printf("feature option=\"%s -spin %d %d %d\"\n", BOOK_THRESHOLD_OPTION,
+                bookState.bookThreshold, MIN_BOOK_PERCENT, MAX_BOOK_PERCENT);
+    std::printf("feature option=\"%s -spin %d %d %d\"\n", BOOK_SELECTIVITY_OPTION,
+                bookState.bookSelectivity, MIN_BOOK_PERCENT, MAX_BOOK_PERCENT);
+    std::printf("feature option=\"%s -spin %d %d %d\"\n", RESIGN_THRESHOLD_OPTION, resignThreshold,
+                LOWEST_RESIGN_THRESHOLD, HIGHEST_RESIGN_THRESHOLD);
+    std::printf("feature option=\"%s -button\"\n", CLEAR_HASH_OPTION);
+    printStrengthFeatures();
+    std::printf("feature done=1\n");
     std::fflush(stdout);
 }
 
@@ -219,14 +281,20 @@ void xboardSd(const char* arguments) {
 
 void xboardSt(const char* arguments) {
     int seconds;
-    if (readInteger(arguments, seconds))
-        searchTime = limited(seconds, INT_MIN / 1000, INT_MAX / 1000) * 1000;
+    if (readInteger(arguments, seconds)) {
+        searchTime = limited(seconds, 0, INT_MAX / 1000) * 1000;
+        xboardTiming = TIME_FIXED;
+    }
 }
 
 void xboardTime(const char* arguments) {
     int centiseconds;
-    if (readInteger(arguments, centiseconds))
+    if (readInteger(arguments, centiseconds)) {
         engineClock = limited(centiseconds, -MAX_CLOCK_MS / 10, MAX_CLOCK_MS / 10) * 10;
+        // Interfaces send the clock before every move under "st" too; it is then only shown.
+        if (xboardTiming != TIME_FIXED)
+            xboardTiming = TIME_FROM_CLOCK;
+    }
 }
 
 void xboardBlack(const char*) {
@@ -235,6 +303,103 @@ void xboardBlack(const char*) {
 
 void xboardWhite(const char*) {
     computerSide = 1;
+}
+
+// "option NAME=VALUE" (a button: "option NAME"). The name may hold blanks; the value is the
+// rest of the line without the blanks around it.
+void xboardOption(const char* arguments) {
+    const char* text = arguments;
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    const char* equals = std::strchr(text, '=');
+    const char* nameEnd = equals != nullptr ? equals : text + std::strlen(text);
+    while (nameEnd > text && std::isspace(static_cast<unsigned char>(nameEnd[-1])))
+        --nameEnd;
+    char name[OPTION_NAME_SIZE] = "";
+    if (nameEnd - text < OPTION_NAME_SIZE) {
+        std::memcpy(name, text, static_cast<size_t>(nameEnd - text));
+        name[nameEnd - text] = 0;
+    }
+    char value[COMMAND_BUFFER_SIZE] = "";
+    if (equals != nullptr) {
+        const char* start = equals + 1;
+        while (std::isspace(static_cast<unsigned char>(*start)))
+            ++start;
+        int length = static_cast<int>(std::strlen(start));
+        while (length > 0 && std::isspace(static_cast<unsigned char>(start[length - 1])))
+            --length;
+        std::memcpy(value, start, static_cast<size_t>(length));
+        value[length] = 0;
+    }
+    int number = 0;
+    bool known = true;
+    bool valid = true;
+    if (std::strcmp(name, BOOK_FILE_OPTION) == 0) {
+        setBookFile(value);
+    } else if (std::strcmp(name, OWN_BOOK_OPTION) == 0) {
+        valid = readSpin(value, 0, 1, number);
+        if (valid)
+            ownBook = number == 1;
+    } else if (std::strcmp(name, BOOK_THRESHOLD_OPTION) == 0) {
+        valid = readSpin(value, MIN_BOOK_PERCENT, MAX_BOOK_PERCENT, bookState.bookThreshold);
+    } else if (std::strcmp(name, BOOK_SELECTIVITY_OPTION) == 0) {
+        valid = readSpin(value, MIN_BOOK_PERCENT, MAX_BOOK_PERCENT, bookState.bookSelectivity);
+    } else if (std::strcmp(name, RESIGN_THRESHOLD_OPTION) == 0) {
+        valid = readSpin(value, LOWEST_RESIGN_THRESHOLD, HIGHEST_RESIGN_THRESHOLD, resignThreshold);
+    } else if (std::strcmp(name, CLEAR_HASH_OPTION) == 0) {
+        clearHash();
+    } else if (std::strcmp(name, LIMIT_STRENGTH_OPTION) == 0) {
+        valid = readSpin(value, 0, 1, number);
+        if (valid)
+            setLimitStrength(number == 1);
+    } else if (std::strcmp(name, ELO_OPTION) == 0) {
+        valid = readSpin(value, MIN_STRENGTH, FULL_STRENGTH, number);
+        if (valid)
+            setStrengthElo(number);
+    } else {
+        known = false;
+    }
+    if (!known || !valid) {
+        char message[COMMAND_BUFFER_SIZE + 32];
+        std::snprintf(message, sizeof message, "Error (%s): option %s",
+                      known ? "bad option value" : "unknown option", name);
+        printErrorLine(message);
+    }
+}
+
+void xboardAnalyze(const char*) {
+    analyzeMode = 1;
+    analysisFinished = 0;
+    computerSide = 2;
+}
+
+void xboardExit(const char*) {
+    analyzeMode = 0;
+}
+
+void xboardStatus(const char*) {
+    if (analyzeMode)
+        printSearchStatus();
+    else
+        printErrorLine("Error (unknown command): .");
+}
+
+void continueAnalysis() {
+    if (!xboardMode || !analyzeMode)
+        return;
+    if (analysisFinished && analysisSignature == board.signature &&
+        analysisPlies == gameHistory.size())
+        return;
+    // A finished game has nothing left to analyse.
+    bool ended = findGameResult() != nullptr;
+    MoveList line;
+    if (ended || analysisSearch(line)) {
+        analysisFinished = 1;
+        analysisSignature = board.signature;
+        analysisPlies = gameHistory.size();
+    } else {
+        analysisFinished = 0;
+    }
 }
 
 void setboardCommand(const char* arguments) {
@@ -278,7 +443,7 @@ void replyToMove() {
 }
 
 void replyToMove(bool gameOver) {
-    if (gameOver || computerSide != board.sideToMove)
+    if (gameOver || analyzeMode || computerSide != board.sideToMove)
         return;
     // The scratch line lives for this reply; pondering reuses it for its own line.
     MoveList line;

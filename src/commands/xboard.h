@@ -16,8 +16,8 @@ void xboardDraw(const char* arguments);      // "draw"
 void xboardForce(const char* arguments);     // "force"
 void xboardIcs(const char* arguments);       // "ics"
 void xboardLevel(const char* arguments);     // "level"
+void xboardMemory(const char* arguments);    // "memory"
 void xboardName(const char* arguments);      // "name"
-void xboardOption(const char* arguments);    // "option": NAME=VALUE of an option feature
 void xboardOtim(const char* arguments);      // "otim"
 void xboardPing(const char* arguments);      // "ping"
 void xboardPlayother(const char* arguments); // "playother"
@@ -27,12 +27,20 @@ void xboardResult(const char* arguments);    // "result"
 void xboardSd(const char* arguments);        // "sd"
 void xboardSt(const char* arguments);        // "st"
 void xboardTime(const char* arguments);      // "time" in the xboard dialogue
+void xboardOption(const char* arguments);    // "option NAME=VALUE"
+void xboardAnalyze(const char* arguments);   // "analyze" in the xboard dialogue
+void xboardExit(const char* arguments);      // "exit" in the xboard dialogue: leaves analysis
+void xboardStatus(const char* arguments);    // "." during analysis
 void xboardBlack(const char* arguments);     // "black" in the xboard dialogue
 void xboardWhite(const char* arguments);     // "white" in the xboard dialogue
 // "setboard" in both dialogues: a fresh game from the FEN (empty history, castling and
 // en-passant fields honoured), then the board. A malformed placement changes nothing and is
 // answered "tellusererror Illegal position" (xboard) or an error line (console).
 void setboardCommand(const char* arguments);
+
+// After every line of the xboard dialogue while analysing: searches the position unless its
+// analysis has already ended by itself; returns when input arrives.
+void continueAnalysis();
 
 // After a user's move in the xboard dialogue, whose game-end check has already announced any
 // result: the engine's reply when the game goes on and it is its turn (search, "move" line,

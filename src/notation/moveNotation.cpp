@@ -85,21 +85,28 @@ void printSan(Move move) {
 
 } // namespace
 
-bool findMove(const MoveList& list, const char* text, int& index) {
+bool isMoveShaped(const char* text) {
     for (int k = 0; k < 4; ++k)
         if (text[k] == 0)
             return false;
+    if (squareFromText(text) < 0 || squareFromText(text + 2) < 0)
+        return false;
+    return text[4] == 0 || (promotionType(text[4]) != EMPTY && text[5] == 0);
+}
+
+bool findMove(const MoveList& list, const char* text, int& index) {
+    // Anything behind the squares and the promotion letter makes the word no move at all.
+    if (!isMoveShaped(text))
+        return false;
     int from = squareFromText(text);
     int to = squareFromText(text + 2);
-    if (from < 0 || to < 0)
-        return false;
     int wanted = promotionType(text[4]);
     for (int k = 0; k < list.size(); ++k) {
         Move move = list[k];
         if (move.from() != from || move.to() != to)
             continue;
-        if (wanted != EMPTY && isPromotionCode(move.promotion()) &&
-            (move.promotion() & 7) != wanted)
+        bool promotes = isPromotionCode(move.promotion());
+        if (wanted != EMPTY && (!promotes || (move.promotion() & 7) != wanted))
             continue;
         index = k;
         return true;

@@ -139,7 +139,7 @@ bool readLine(FILE* stream, char* line, int size, int& length) {
         if (c == EOF)
             return false;
         if (c == '\n') {
-            line[length] = 0;
+            endLine(line, length);
             return true;
         }
         if (overlong)
@@ -152,4 +152,10 @@ bool readLine(FILE* stream, char* line, int size, int& length) {
         }
         line[length++] = static_cast<char>(c);
     }
+}
+
+void endLine(char* line, int& length) {
+    if (length > 0 && line[length - 1] == '\r')
+        --length;
+    line[length] = 0;
 }

@@ -36,7 +36,12 @@ bool readStreamNumber(FILE* stream, int& value);
 // so a stray word never stays in the input to be read again.
 WordNumber readNumberWord(FILE* stream, int& value);
 // Appends the characters of stream to line (size bytes; length characters held so far) up to
-// a line feed, which is dropped, and closes the text with a NUL. A line that would overflow
+// a line feed, which is dropped with a carriage return right before it, and closes the text
+// with a NUL (endLine). A line that would overflow
 // gets a warning line and is dropped whole, up to its line feed: it comes back empty. False at
 // the end of input: the characters of an unfinished last line are then in line[0..length).
 bool readLine(FILE* stream, char* line, int size, int& length);
+// Closes a line of length characters at its line feed: a carriage return right before the
+// line feed is dropped (files and interfaces that end their lines with CR LF mean the same
+// lines), and the NUL written.
+void endLine(char* line, int& length);

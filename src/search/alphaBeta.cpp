@@ -53,15 +53,17 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     countNode();
 
     // 1. Draw by repetition or the reversible-move rule.
+    // Every store of this node is made while the board shows the node's own position.
+    HashEntry& slot = currentHashSlot();
     if (isDrawByRule()) {
-        storeHash(DRAW_SCORE, Move{0}, depth, EXACT);
+        storeHashAt(slot, DRAW_SCORE, Move{0}, depth, EXACT);
         return DRAW_SCORE;
     }
 
     // 2. Table probe: a deep enough entry answers or cuts; any entry gives the move tried first.
     Move hashMove{0};
     HashEntry entry;
-    if (probeHash(entry)) {
+    if (probeHashAt(slot, entry)) {
         if (depth <= entry.depth) {
             int flag = entry.flag();
             if (flag == EXACT && entry.move() != 0) {
@@ -84,7 +86,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         int score = quiesce(side, ply, depth, alpha, beta);
         if (moveNow)
             return 0;
-        storeHash(score, Move{0}, depth, EXACT);
+        storeHashAt(slot, score, Move{0}, depth, EXACT);
         return score;
     }
 
@@ -113,7 +115,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             if (moveNow)
                 return 0;
             if (score >= beta) {
-                storeHash(score, Move{0}, depth, BETA);
+                storeHashAt(slot, score, Move{0}, depth, BETA);
                 return beta;
             }
         }
@@ -134,6 +136,8 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     // alpha rises and null windows with a re-search after it.
     for (int i = 0; i < moves.size(); ++i) {
         makeMove(moves, i);
+        // The child probes its slot first thing: let it arrive during the legality test.
+        prefetchHash();
         if (isAttacked(them, kingOf(side))) {
             unmakeMove(moves, i);
             continue;
@@ -160,7 +164,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             if (score >= beta) {
                 if (isQuietMove(move))
                     recordCutoff(move, ply, depth);
-                storeHash(score, move, depth, BETA);
+                storeHashAt(slot, score, move, depth, BETA);
                 return beta;
             }
             bestMove = move;
@@ -174,9 +178,9 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     // 7. No legal move: mate or stalemate. Otherwise the result is stored with its bound.
     if (!legalSeen) {
         int score = isAttacked(them, kingOf(side)) ? ply - MATE_SCORE : 0;
-        storeHash(score, Move{0}, depth, EXACT);
+        storeHashAt(slot, score, Move{0}, depth, EXACT);
         return score;
     }
-    storeHash(alpha, bestMove, depth, flag);
+    storeHashAt(slot, alpha, bestMove, depth, flag);
     return alpha;
 }

@@ -9,7 +9,43 @@
 #include <unistd.h>
 
 #include "commands/state.h"
+#include "notation/textInput.h"
 #include "search/state.h"
+
+namespace {
+
+// During the analysis the interface asks for the search's status with a line "." and expects
+// the search to go on. The waiting line is taken from standard input: a "." is answered here,
+// any other line is held for the input loop, which reads it once the search has stopped.
+bool answerStatusRequest() {
+    int first = std::fgetc(stdin);
+    if (first != '.') {
+        if (first == EOF)
+            std::clearerr(stdin);
+        else
+            std::ungetc(first, stdin);
+        return false;
+    }
+    heldNext = 0;
+    heldLength = 0;
+    heldInput[heldLength++] = '.';
+    // The rest of a line the interface has begun to write follows at once. What does not fit
+    // stays in the input, where the line reader meets it as the rest of an overlong line.
+    int c = 0;
+    while (heldLength < HELD_INPUT_SIZE - 1 && (c = std::fgetc(stdin)) != EOF && c != '\n')
+        heldInput[heldLength++] = static_cast<char>(c);
+    bool statusOnly = heldLength == 1 || (heldLength == 2 && heldInput[1] == '\r');
+    if (c == '\n' && statusOnly) {
+        heldLength = 0;
+        printSearchStatus();
+        return true;
+    }
+    if (c == '\n')
+        heldInput[heldLength++] = '\n';
+    return false;
+}
+
+} // namespace
 
 long long wallClockMilliseconds() {
     using namespace std::chrono;
@@ -57,10 +93,34 @@ bool inputReady() {
     return select(1, &descriptors, nullptr, nullptr, &noWait) > 0;
 }
 
+bool takeHeldLine(char* line, int size, int& length) {
+    while (heldNext < heldLength) {
+        char c = heldInput[heldNext++];
+        if (c == '\n') {
+            endLine(line, length);
+            return true;
+        }
+        // The held characters never fill a line by themselves (HELD_INPUT_SIZE).
+        if (length < size - 1)
+            line[length++] = c;
+    }
+    return false;
+}
+
+void printSearchStatus() {
+    int total = rootMoves.size();
+    int left = total - rootMoveNumber - 1;
+    std::printf("stat01: %d %d %d %d %d\n", elapsedTime() / 10, nodeCount, iterationDepth,
+                left > 0 ? left : 0, total);
+    std::fflush(stdout);
+}
+
 void testSearchStop() {
-    if (!pondering && elapsedTime() > searchTime)
+    if (!pondering && !analyzing && elapsedTime() > searchTime)
         moveNow = 1;
-    else if (keyPressed())
+    else if (heldNext < heldLength)
+        moveNow = 1;
+    else if (keyPressed() && !(analyzing && answerStatusRequest()))
         moveNow = 1;
     else if ((xboardMode || pondering) && inputReady())
         // In the console a ready descriptor with nothing to read is the end of input: no key
@@ -71,7 +131,7 @@ void testSearchStop() {
 void countNode() {
     unsigned before = static_cast<unsigned>(nodeCount);
     nodeCount = static_cast<int>(before + 1u);
-    if (before % STOP_TEST_INTERVAL == 0)
+    if ((before & stopTestMask) == 0)
         testSearchStop();
     if (searchNodeLimit != 0 && nodeCount >= searchNodeLimit)
         moveNow = 1;

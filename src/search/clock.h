@@ -2,8 +2,13 @@
 // stop test of a running search and the node count that paces it.
 #pragma once
 
-// A running search tests for its end once per this many nodes.
+// A running search tests for its end once per this many nodes; a search of less than
+// SHORT_SEARCH_TIME milliseconds, which the longer interval would overrun, and a ponder search,
+// which the opponent's move ends on the engine's own time, once per SHORT_STOP_TEST_INTERVAL
+// nodes (searchPosition chooses through stopTestMask).
 constexpr int STOP_TEST_INTERVAL = 32768;
+constexpr int SHORT_STOP_TEST_INTERVAL = 1024;
+constexpr int SHORT_SEARCH_TIME = 1000;
 
 // Stopwatch
 // Wall-clock milliseconds (seconds * 1000 + milliseconds).
@@ -18,10 +23,20 @@ int elapsedTime();
 int keyPressed();
 // True when standard input's descriptor is readable now (waiting input or its end).
 bool inputReady();
+// Moves the characters the stop test took from standard input and held into line, as readLine
+// does; true when they completed a line (then closed as readLine closes it), false when the rest
+// of it is still to be read from standard input.
+bool takeHeldLine(char* line, int size, int& length);
+// The status line of the running or last search: "stat01: " centiseconds, nodes, depth, root
+// moves still to search, root moves in all.
+void printSearchStatus();
 
 // Running search
 // The periodic test of a running search: sets moveNow when the time is up or input waits.
+// During the analysis a waiting "." line is answered with the status line instead, and the
+// search goes on.
 void testSearchStop();
-// Counts one node in nodeCount (wrapping, never overflowing), runs the stop test once per
-// STOP_TEST_INTERVAL nodes and sets moveNow when the count reaches searchNodeLimit.
+// Counts one node in nodeCount (wrapping, never overflowing), runs the stop test when the
+// count before it has none of the bits of stopTestMask set, and sets moveNow when the count
+// reaches searchNodeLimit.
 void countNode();

@@ -95,10 +95,12 @@ void flushGameLog() {
 }
 
 int checkResign() {
-    if (lastScore <= resignThreshold && lastScore >= RESIGN_MATE_LIMIT &&
+    // An interface ends the game at the first "resign"; saying it again is noise.
+    if (!resignSent && lastScore <= resignThreshold && lastScore >= RESIGN_MATE_LIMIT &&
         engineClock > RESIGN_MIN_CLOCK) {
         std::printf("resign\n");
         std::fflush(stdout);
+        resignSent = 1;
     }
     return checkGameEnd() != 0 ? 1 : 0;
 }

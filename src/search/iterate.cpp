@@ -77,7 +77,7 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
         std::printf("%d %d %d %d", depth > line.size() ? depth : line.size(), score, elapsed / 10,
                     nodeCount);
         if (ponder)
-            std::printf("(... %s ", ponderMove);
+            std::printf(" (... %s ", ponderMove);
         else
             std::printf(" ");
         printMoveList(line, 2);
@@ -126,18 +126,24 @@ int allotMoveTime() {
         time = 5000;
     if (timeIncrement != 0 && remaining < timeIncrement)
         time = remaining;
+    bool raised = time <= 50;
     if (time < 50)
         time = 50;
     if (played <= 1 && time == 50)
         time = 500;
+    // On a low clock these floors would spend more than is left: then never more than half of
+    // it, less what the interface and the pipes take per move.
+    int ceiling = engineClock / 2 - moveOverhead;
+    if (raised && time > ceiling)
+        time = ceiling > 0 ? ceiling : 0;
     return time;
 }
 
 int searchPosition(MoveList& line, int bookAllowed) {
-    if (xboardMode == 1)
+    if (xboardMode == 1 && xboardTiming == TIME_FROM_CLOCK && !analyzing)
         searchTime = allotMoveTime();
 
-    if (bookAllowed == 1 && searchTime > BOOK_MIN_TIME && bookAvailable) {
+    if (bookAllowed == 1 && ownBook && searchTime > BOOK_MIN_TIME && bookAvailable) {
         line = probeBook(board.signature, 0);
         if (!line.empty())
             return 0;
@@ -163,6 +169,10 @@ int searchFromRoot(MoveList& line) {
     }
     nodeCount = 0;
     moveNow = 0;
+    // The opponent's move ends a ponder search on the engine's own time, so it is looked for
+    // as often as a short search looks at its clock.
+    bool shortTest = pondering || (!analyzing && searchTime < SHORT_SEARCH_TIME);
+    stopTestMask = shortTest ? SHORT_STOP_TEST_INTERVAL - 1 : STOP_TEST_INTERVAL - 1;
     startStopwatch();
 
     int tableScore = 0;
@@ -175,6 +185,7 @@ int searchFromRoot(MoveList& line) {
     // At a level the node budget stops the search only once it has a move to play.
     searchNodeLimit = strengthLevel != 0 && !line.empty() ? strengthNodeBudget : 0;
 
+    rootMoveNumber = 0;
     generateRootMoves();
     if (rootMoves.size() == 1) {
         line.clear();
@@ -199,6 +210,7 @@ int searchFromRoot(MoveList& line) {
         int flag = ALPHA;
         orderMoves(0, rootMoves, line.empty() ? Move{0} : line[0]);
         for (int i = 0; i < rootMoves.size(); ++i) {
+            rootMoveNumber = i;
             makeMove(rootMoves, i);
             // A level's margin raises the move's score: the move is searched with the window
             // lowered by as much, so that close moves can overtake the best one.
@@ -292,6 +304,14 @@ void ponderSearch(MoveList& line) {
     maxDepth = savedDepth;
     if (replyMade)
         unmakeMove(expected, 0);
+}
+
+bool analysisSearch(MoveList& line) {
+    analyzing = 1;
+    searchPosition(line, 0);
+    analyzing = 0;
+    rootMoveNumber = rootMoves.size();
+    return moveNow == 0;
 }
 
 void printThinking(const MoveList& line, int depth, int score) {

@@ -8,6 +8,9 @@
 int searchPosition(MoveList& line, int bookAllowed);
 // Searches on the position after the expected reply until input arrives; board as before.
 void ponderSearch(MoveList& line);
+// Searches the position without a time limit until input arrives (other than the status
+// requests it answers) or the search ends by itself: true when it ended by itself.
+bool analysisSearch(MoveList& line);
 // The xboard dialogue's time for this move in milliseconds, from the clocks and the number of
 // moves played.
 int allotMoveTime();

@@ -48,12 +48,13 @@ int quiesce(int side, int ply, int depth, int alpha, int beta) {
     countNode();
 
     // Every exit stores: let the slot arrive while the evaluation runs.
-    prefetchHash();
+    HashEntry& slot = currentHashSlot();
+    __builtin_prefetch(&slot, 1);
     int standPat = evaluate();
     if (standPat > alpha) {
         alpha = standPat;
         if (standPat >= beta) {
-            storeHash(standPat, Move{0}, depth, BETA);
+            storeHashAt(slot, standPat, Move{0}, depth, BETA);
             return beta;
         }
     }
@@ -82,7 +83,7 @@ int quiesce(int side, int ply, int depth, int alpha, int beta) {
             return 0;
         if (score > alpha) {
             if (score >= beta) {
-                storeHash(score, moves[i], depth, BETA);
+                storeHashAt(slot, score, moves[i], depth, BETA);
                 return beta;
             }
             alpha = score;
@@ -90,6 +91,6 @@ int quiesce(int side, int ply, int depth, int alpha, int beta) {
             flag = EXACT;
         }
     }
-    storeHash(alpha, bestMove, depth, flag);
+    storeHashAt(slot, alpha, bestMove, depth, flag);
     return alpha;
 }

@@ -1,12 +1,16 @@
 // Definitions of the search's globals (declared and described in search/state.h).
 #include "search/state.h"
 
+#include "search/clock.h"
 #include "search/transTable.h"
 
 // Entry count of the main table, set at start-up and by "hashsize".
 int hashEntries = 8120000;
 // The table itself, allocated by allocateHashTable.
 HashEntry* hashTable = nullptr;
+// Size and origin of the table's memory block, written by allocateHashTable.
+size_t hashTableBytes = 0;
+bool hashTableMapped = false;
 // Statistics counters written by probeHash and storeHash.
 // Sizes the hash tables had before releaseHashTables shrank them.
 int savedHashEntries = 0;
@@ -32,6 +36,17 @@ int reversibleCount = 0;
 long long searchStart = 0;
 char ponderMove[SAN_TEXT_SIZE] = "???";
 int xboardThinking = 0;
+// Chosen by searchPosition from the time of the search.
+unsigned stopTestMask = STOP_TEST_INTERVAL - 1;
+// Set at start-up; the interfaces may change it.
+int moveOverhead = 30;
+// Written by analysisSearch and the root loop.
+int analyzing = 0;
+int rootMoveNumber = 0;
+// Filled by the analysis's input test, emptied by readInputCharacter.
+char heldInput[HELD_INPUT_SIZE];
+int heldLength = 0;
+int heldNext = 0;
 
 // Playing strength (see the header); off until a level is set.
 int strengthLevel = 0;

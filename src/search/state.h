@@ -2,6 +2,7 @@
 // flags and counters of a running search, and the per-ply storage the nodes reuse.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,10 @@ constexpr int MAX_PLY = 256;
 extern int hashEntries;
 // The main transposition table: hashEntries entries, nullptr before the first allocation.
 extern HashEntry* hashTable;
+// Bytes of the memory block under hashTable (0 when none), and whether that block is an
+// anonymous mapping (true) or came from the C allocator (false).
+extern size_t hashTableBytes;
+extern bool hashTableMapped;
 // Entry count of the main table and size in KB of the pawn table, remembered by
 // releaseHashTables for restoreHashTables.
 extern int savedHashEntries;
@@ -55,6 +60,23 @@ extern long long searchStart;
 extern char ponderMove[SAN_TEXT_SIZE];
 // 1: thinking lines in the xboard form whatever the dialogue (the fixed-depth tool search).
 extern int xboardThinking;
+// The periodic stop test runs when the node count before a node has none of these bits set
+// (the search's interval less one, chosen by searchPosition from its time).
+extern unsigned stopTestMask;
+// Milliseconds kept back from every allotment from the clock for the delays of the interface
+// and the pipes (default 30).
+extern int moveOverhead;
+// 1 while the analysis search runs: no time limit, and a waiting "." line is answered by the
+// periodic input test instead of ending the search.
+extern int analyzing;
+// Index in rootMoves of the root move being searched (the status line of the analysis).
+extern int rootMoveNumber;
+// Characters of a waiting line that the periodic input test took from standard input to look
+// at; the input loop reads heldInput[heldNext..heldLength) before standard input.
+constexpr int HELD_INPUT_SIZE = 256;
+extern char heldInput[HELD_INPUT_SIZE];
+extern int heldLength;
+extern int heldNext;
 
 // Playing strength: the level on the rating-like scale, 0 for the full search (setStrength
 // writes it and the three values derived from it).

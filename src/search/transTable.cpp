@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "board/attack.h"
@@ -24,8 +25,69 @@ namespace {
 constexpr int COUNTER_LIMIT = 1 << 30;
 constexpr int MAX_TABLE_LINE = 64;
 
+// Large pages of the processor: a table aligned to them and advised to the kernel lives in a
+// few hundred TLB entries instead of tens of thousands, and is faulted in 2 MB at a time.
+constexpr size_t LARGE_PAGE_BYTES = size_t{2} << 20;
+
 HashEntry& slotOfCurrentPosition() {
     return hashTable[board.signature % static_cast<uint64_t>(hashEntries)];
+}
+
+// Zeroed memory of at least bytes for the table, on large pages where the system allows
+// (an aligned anonymous mapping with the kernel's huge-page advice), else from calloc, which
+// also hands out zeroed pages lazily. Sets hashTableBytes and hashTableMapped; nullptr when
+// neither way has the memory.
+void* obtainTableMemory(size_t bytes) {
+    size_t rounded = (bytes + LARGE_PAGE_BYTES - 1) / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES;
+    size_t reserved = rounded + LARGE_PAGE_BYTES;
+    void* mapping =
+        mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping != MAP_FAILED) {
+        // Keep the aligned stretch and hand back the slack on either side of it.
+        auto start = reinterpret_cast<uintptr_t>(mapping);
+        uintptr_t aligned = (start + LARGE_PAGE_BYTES - 1) / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES;
+        size_t head = aligned - start;
+        if (head > 0)
+            munmap(mapping, head);
+        size_t tail = reserved - head - rounded;
+        if (tail > 0)
+            munmap(reinterpret_cast<void*>(aligned + rounded), tail);
+        void* table = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+        madvise(table, rounded, MADV_HUGEPAGE);
+#endif
+        hashTableBytes = rounded;
+        hashTableMapped = true;
+        return table;
+    }
+    void* table = std::calloc(bytes, 1);
+    hashTableBytes = table != nullptr ? bytes : 0;
+    hashTableMapped = false;
+    return table;
+}
+
+void releaseTableMemory(void* table) {
+    if (table == nullptr)
+        return;
+    if (hashTableMapped)
+        munmap(table, hashTableBytes);
+    else
+        std::free(table);
+    hashTableBytes = 0;
+    hashTableMapped = false;
+}
+
+// Sets every byte of the table to 0. The kernel refills a dropped page of a private anonymous
+// mapping with zeros when it is next touched, so a cleared mapping costs no write now and is
+// faulted in only once, by the search that uses it.
+void zeroTableMemory(void* table) {
+    if (table == nullptr)
+        return;
+#ifdef __linux__
+    if (hashTableMapped && madvise(table, hashTableBytes, MADV_DONTNEED) == 0)
+        return;
+#endif
+    std::memset(table, 0, hashTableBytes);
 }
 
 void countProbe(int& counter) {
@@ -114,10 +176,11 @@ void limitHashEntries() {
 }
 
 bool allocateHashTable() {
-    // calloc hands out zeroed pages lazily: a large table costs nothing until it is used.
-    std::free(hashTable);
-    hashTable =
-        static_cast<HashEntry*>(std::calloc(static_cast<size_t>(hashEntries), sizeof(HashEntry)));
+    // Fresh memory is zeroed page by page as it is first touched: a large table costs nothing
+    // until it is used.
+    releaseTableMemory(hashTable);
+    hashTable = static_cast<HashEntry*>(
+        obtainTableMemory(static_cast<size_t>(hashEntries) * sizeof(HashEntry)));
     hashHits = hashMisses = hashCollisions = hashOtherStores = 0;
     return hashTable != nullptr;
 }
@@ -166,14 +229,19 @@ void restoreHashTables() {
 }
 
 void clearHash() {
-    if (hashTable != nullptr)
-        std::memset(static_cast<void*>(hashTable), 0,
-                    static_cast<size_t>(hashEntries) * sizeof(HashEntry));
+    zeroTableMemory(hashTable);
     hashHits = hashMisses = hashCollisions = hashOtherStores = 0;
 }
 
+HashEntry& currentHashSlot() {
+    return slotOfCurrentPosition();
+}
+
 void storeHash(int score, Move move, int depth, int flag) {
-    HashEntry& entry = slotOfCurrentPosition();
+    storeHashAt(slotOfCurrentPosition(), score, move, depth, flag);
+}
+
+void storeHashAt(HashEntry& entry, int score, Move move, int depth, int flag) {
     if (entry.signature != board.signature) {
         countStore(entry.signature != 0 ? hashCollisions : hashOtherStores);
         fillEntry(entry, score, move, depth, flag);
@@ -191,7 +259,10 @@ void storeHash(int score, Move move, int depth, int flag) {
 }
 
 bool probeHash(HashEntry& entry) {
-    const HashEntry& slot = slotOfCurrentPosition();
+    return probeHashAt(slotOfCurrentPosition(), entry);
+}
+
+bool probeHashAt(const HashEntry& slot, HashEntry& entry) {
     if (slot.signature != board.signature) {
         countProbe(hashMisses);
         return false;

@@ -72,10 +72,17 @@ void restoreHashTables();
 // Entries
 // Empties every entry and sets the four counters to 0.
 void clearHash();
+// The slot of the board's signature. A node computes it once and hands it to the probe and
+// to every store it makes while the board shows its position.
+HashEntry& currentHashSlot();
 // Stores for the board's signature and side to move by the replacement rule.
 void storeHash(int score, Move move, int depth, int flag);
+// storeHash into slot, which must be currentHashSlot() of the board as it is now.
+void storeHashAt(HashEntry& slot, int score, Move move, int depth, int flag);
 // Copies the current position's entry into entry; false when its slot holds another position.
 bool probeHash(HashEntry& entry);
+// probeHash of slot, which must be currentHashSlot() of the board as it is now.
+bool probeHashAt(const HashEntry& slot, HashEntry& entry);
 // Starts loading the current position's slot into the cache (a store will follow).
 void prefetchHash();
 // Overwrites the current position's slot without the replacement rule (the root's line).

@@ -41,7 +41,7 @@ bool isCommandLine(const char* line) {
 } // namespace
 
 // The keys are tested in this order and the first match wins; "easy" and "hard" must be the
-// whole line, so a carriage return after them makes the line unknown.
+// whole line.
 int treatIniLine(const char* line) {
     int value;
     if (startsWith(line, "book")) {

@@ -7,13 +7,16 @@
 #include "commands/dispatch.h"
 #include "commands/state.h"
 #include "notation/textInput.h"
+#include "search/clock.h"
 #include "startup/state.h"
 
 namespace {
 
 // Reads characters up to a line feed and dispatches the line. False at the end of input.
 bool readAndDispatchLine() {
-    if (!readLine(stdin, commandBuffer, COMMAND_BUFFER_SIZE, commandLength))
+    // Characters the analysis's input test took come before the rest of standard input.
+    if (!takeHeldLine(commandBuffer, COMMAND_BUFFER_SIZE, commandLength) &&
+        !readLine(stdin, commandBuffer, COMMAND_BUFFER_SIZE, commandLength))
         return false;
     // The dispatcher empties the buffer; a non-zero answer with characters left would ask for
     // another call on them.

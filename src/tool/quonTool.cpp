@@ -18,7 +18,8 @@ const ToolCommand TOOL_COMMANDS[] = {
     {"moves", movesCommand, "moves [FEN]"},
     {"eval", evalCommand, "eval [FEN]"},
     {"search", searchCommand, "search DEPTH [FEN] [--hash MB]"},
-    {"makebook", makebookCommand, "makebook PGN BOOK"},
+    {"makebook", makebookCommand, "makebook PGN BOOK [--depth PLIES] [--run-pairs N]"},
+    {"randomgames", randomGamesCommand, "randomgames COUNT SEED [MAXPLIES]"},
 };
 
 int printUsage() {

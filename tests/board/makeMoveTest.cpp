@@ -244,4 +244,8 @@ TEST_F(MakeMove, LongGameThenDeepLineKeepsTheHistoryInBounds) {
         ASSERT_EQ(signatureHistory[ply], signatureHistory[ply - 4]) << ply;
     EXPECT_EQ(signatureHistory[4999], board.signature);
     EXPECT_EQ(reversibleHistory[4999], 1);
+    // Game moves taken back from far beyond the reserve restore from their saved records.
+    while (plyCount > 600)
+        unmakeMove(gameHistory, gameHistory.size() - 1);
+    EXPECT_TRUE(sameBoard(board, before, true));
 }

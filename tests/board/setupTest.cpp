@@ -93,13 +93,18 @@ TEST_F(PositionSetup, MalformedPlacementIsRejectedAndChangesNothing) {
 }
 
 TEST_F(PositionSetup, FenRecordFieldsMayBeMissing) {
+    // Only White's king-side rook stands at home: every other right is dropped.
+    const int withoutRooks = DENY_WHITE_QUEEN_SIDE | DENY_BLACK_KING_SIDE | DENY_BLACK_QUEEN_SIDE;
     ASSERT_TRUE(setupFromFenRecord("4k3/8/8/8/8/8/8/4K2R b"));
     EXPECT_EQ(board.sideToMove, 1);
-    EXPECT_EQ(castlingDenied, 0);
+    EXPECT_EQ(castlingDenied, withoutRooks);
     EXPECT_EQ(setupEnPassantSquare, EN_PASSANT_ANY);
-    ASSERT_TRUE(setupFromFenRecord("  4k3/8/8/8/8/8/8/4K2R   w  Qk  e3 "));
-    EXPECT_EQ(board.sideToMove, 0);
-    EXPECT_EQ(castlingDenied, DENY_WHITE_KING_SIDE | DENY_BLACK_QUEEN_SIDE);
+    ASSERT_TRUE(setupFromFenRecord("  4k3/8/8/8/8/8/4P3/4K2R   b  Qk  e3 "));
+    EXPECT_EQ(board.sideToMove, 1);
+    EXPECT_EQ(castlingDenied, DENY_WHITE_KING_SIDE | withoutRooks);
+    EXPECT_EQ(setupEnPassantSquare, EN_PASSANT_NONE); // the pawn has not moved
+    ASSERT_TRUE(setupFromFenRecord("4k3/8/8/8/4P3/8/8/4K2R b K e3"));
+    EXPECT_EQ(castlingDenied, withoutRooks);
     EXPECT_EQ(setupEnPassantSquare, 20);
     ASSERT_TRUE(setupFromFenRecord("4k3/8/8/8/8/8/8/4K2R w - - 0 1"));
     EXPECT_EQ(castlingDenied, 15);
@@ -130,6 +135,62 @@ TEST_F(PositionSetup, UnusedCodesAreNoMen) {
     EXPECT_EQ(board.squares[11], EMPTY);
     EXPECT_EQ(board.squares[12], EMPTY);
     EXPECT_EQ(board.occupiedSquares000, (1ULL << 4) | (1ULL << 60));
+}
+
+// Only positions that can arise in a game are set up from a FEN through the plausible form;
+// a refused one leaves the board and the FEN rights as they were.
+TEST_F(PositionSetup, ImpossiblePositionsAreRefusedAndChangeNothing) {
+    struct Case {
+        const char* fen;
+        bool plausible;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w", true},    {"4k3/8/8/8/8/8/8/8 w", false}, // no white king
+        {"4k3/8/8/8/8/8/8/3KK3 w", false},                                  // two white kings
+        {"3kk3/8/8/8/8/8/8/4K3 b", false},                                  // two black kings
+        {"4k3/8/8/8/8/8/8/P3K3 w", false},  // a pawn on the first rank
+        {"p3k3/8/8/8/8/8/8/4K3 b", false},  // a pawn on the last rank
+        {"4k3/4R3/8/8/8/8/8/4K3 w", false}, // Black, not to move, in check
+        {"4k3/4R3/8/8/8/8/8/4K3 b", true},  // the side to move may be in check
+        {"4k3/8/8/8/8/8/3q4/4K3 b", false}, // White, not to move, in check
+    };
+    setFen("r3k2r/8/8/8/8/8/8/R3K2R w Kq -");
+    const BoardState before = board;
+    for (const Case& c : cases) {
+        std::string record = c.fen;
+        std::string placement = record.substr(0, record.find(' '));
+        std::string side = record.substr(record.find(' ') + 1);
+        bool accepted = setupPlausibleFromFen(placement.c_str(), side.c_str(), "-", "-");
+        EXPECT_EQ(accepted, c.plausible) << c.fen;
+        if (!accepted) {
+            EXPECT_TRUE(sameBoard(board, before, true)) << c.fen;
+            EXPECT_EQ(castlingDenied, DENY_WHITE_QUEEN_SIDE | DENY_BLACK_KING_SIDE) << c.fen;
+        }
+        setFen("r3k2r/8/8/8/8/8/8/R3K2R w Kq -");
+    }
+}
+
+// A right needs its king and rook at home, so a rook that comes home later brings none back;
+// an e.p. square needs the double step that just passed over it.
+TEST_F(PositionSetup, RightsWithoutTheirMenAndUnexplainedEnPassantAreDropped) {
+    ASSERT_TRUE(setupFromFenRecord("r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq - 0 1"));
+    EXPECT_EQ(castlingDenied, DENY_WHITE_KING_SIDE);
+    ASSERT_TRUE(setupFromFenRecord("r3k2r/8/8/8/8/8/8/R4K1R w KQkq - 0 1"));
+    EXPECT_EQ(castlingDenied, DENY_WHITE_KING_SIDE | DENY_WHITE_QUEEN_SIDE);
+    struct Case {
+        const char* fen;
+        int square;
+    } cases[] = {
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", 43},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - c6", EN_PASSANT_NONE},   // no pawn beyond it
+        {"4k3/3p4/8/3pP3/8/8/8/4K3 w - d6", EN_PASSANT_NONE}, // its start square is taken
+        {"4k3/8/8/3pP3/8/8/8/4K3 b - d6", EN_PASSANT_NONE},   // the wrong side to take
+        {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3", 19},
+        {"4k3/8/8/8/3Pp3/8/8/4K3 b - d6", EN_PASSANT_NONE},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(setupFromFenRecord(c.fen)) << c.fen;
+        EXPECT_EQ(setupEnPassantSquare, c.square) << c.fen;
+    }
 }
 
 TEST_F(PositionSetup, NewGameResetsGameAndFenRights) {

@@ -169,3 +169,29 @@ TEST_F(BookTest, CheckpointAtTenThousandGamesKeepsEveryPair) {
     EXPECT_EQ(listing.rfind("book move(s) found:\n 1: d4 (5001x)\n 2: e4 (5000x)\n", 0), 0u)
         << listing;
 }
+
+TEST_F(BookTest, SortedRunsOnDiskGiveTheSameBookAsMemory) {
+    // Three-ply openings that transpose and repeat, so that frequencies tie and add up across
+    // runs; a run bound of one pair makes every checkpoint a run of its own.
+    const char* const WHITE_FIRST[4] = {"e4", "d4", "c4", "Nf3"};
+    const char* const BLACK_FIRST[4] = {"e6", "d5", "Nf6", "c5"};
+    const char* const WHITE_SECOND[3] = {"Nc3", "g3", "b3"};
+    std::string games;
+    for (int k = 0; k < 40005; k++)
+        games += std::string("[Event \"x\"]\n1. ") + WHITE_FIRST[k % 4] + " " +
+                 BLACK_FIRST[(k / 4 + k / 48) % 4] + " 2. " + WHITE_SECOND[(k / 16) % 3] + " *\n";
+    const std::string inMemory = createFromPgn(games);
+    const std::string memoryBook = readFile("book.bk");
+    bookRunRecords = 1;
+    const std::string fromRuns = createFromPgn(games);
+    bookRunRecords = BOOK_RUN_RECORDS;
+    EXPECT_EQ(bookRunCount, 0);
+    EXPECT_EQ(readFile("book.bk"), memoryBook);
+    // The same lines, up to the time taken.
+    EXPECT_EQ(fromRuns.substr(0, fromRuns.rfind("time required")),
+              inMemory.substr(0, inMemory.rfind("time required")));
+    struct stat info;
+    EXPECT_EQ(stat("~$quonx.r0", &info), -1);
+    EXPECT_EQ(stat(MERGED_FILE_NAME, &info), -1);
+    EXPECT_EQ(stat(TMP_FILE_NAME, &info), -1);
+}

@@ -37,7 +37,7 @@ const RowCase ROW_CASES[] = {
     {"dh", 1, "dh", ""},
     {"depth 7", 0, "depth", " 7"},
     {"depth 7", 1, nullptr, "depth 7"},
-    {"quit", 1, "exit", ""},
+    {"quit", 1, "quit", ""},
     {"exit", 0, "exit", ""},
     {"help", 0, "help", ""},
     {"help", 1, nullptr, "help"},
@@ -78,7 +78,7 @@ const RowCase ROW_CASES[] = {
 } // namespace
 
 TEST(Dispatch, TableEndsWithTheRowThatTakesEveryLine) {
-    EXPECT_EQ(COMMAND_ROWS, 64);
+    EXPECT_EQ(COMMAND_ROWS, 68);
     EXPECT_EQ(COMMAND_TABLE[COMMAND_ROWS - 1].kind, ANY_LINE);
     for (int k = 0; k + 1 < COMMAND_ROWS; ++k)
         EXPECT_NE(COMMAND_TABLE[k].kind, ANY_LINE) << k;

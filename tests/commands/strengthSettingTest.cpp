@@ -94,10 +94,18 @@ TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
     EXPECT_EQ(strengthLevel, MIN_STRENGTH);
     run("option UCI_Elo=1900");
     EXPECT_EQ(strengthLevel, 1900);
-    const char* ignored[] = {"option UCI_Elo",       "option UCI_Elo=",    "option UCI_Elo=x",
-                             "option UCI_Elox=1000", "option UCI_El=1000", "option Hash=1000"};
-    for (const char* line : ignored) {
-        EXPECT_EQ(run(line), "") << line;
+    // Refused with the dialogue's one error line, and nothing changes.
+    const char* refused[] = {"option UCI_Elo",
+                             "option UCI_Elo=",
+                             "option UCI_Elo=x",
+                             "option UCI_Elox=1000",
+                             "option UCI_El=1000",
+                             "option uci_elo=1000",
+                             "option UCI_LimitStrength=yes"};
+    for (const char* line : refused) {
+        std::string answer = run(line);
+        EXPECT_EQ(answer.rfind("Error (", 0), 0u) << line;
+        EXPECT_EQ(answer.find('\n'), answer.size() - 1) << line;
         EXPECT_EQ(strengthLevel, 1900) << line;
     }
     run("option UCI_LimitStrength=0");
@@ -110,14 +118,16 @@ TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
 TEST_F(StrengthSetting, FeaturesShowTheValuesInEffect) {
     xboardMode = 1;
     std::string off = run("protover 2");
-    EXPECT_EQ(off.substr(0, off.find("feature ping")),
-              "feature option=\"UCI_LimitStrength -check 0\"\n"
-              "feature option=\"UCI_Elo -spin 2000 800 2000\"\n");
+    EXPECT_NE(off.find("feature option=\"UCI_LimitStrength -check 0\"\n"
+                       "feature option=\"UCI_Elo -spin 2000 800 2000\"\n"
+                       "feature done=1\n"),
+              std::string::npos);
     run("elo 1300");
     std::string on = run("protover 2");
-    EXPECT_EQ(on.substr(0, on.find("feature ping")),
-              "feature option=\"UCI_LimitStrength -check 1\"\n"
-              "feature option=\"UCI_Elo -spin 1300 800 2000\"\n");
+    EXPECT_NE(on.find("feature option=\"UCI_LimitStrength -check 1\"\n"
+                      "feature option=\"UCI_Elo -spin 1300 800 2000\"\n"
+                      "feature done=1\n"),
+              std::string::npos);
 }
 
 TEST_F(StrengthSetting, StartupLineNamesTheLevelOnlyWhenSet) {

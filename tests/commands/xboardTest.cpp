@@ -12,6 +12,7 @@
 #include "board/setup.h"
 #include "board/state.h"
 #include "board/tables.h"
+#include "book/state.h"
 #include "commands/dispatch.h"
 #include "commands/state.h"
 #include "commandsFixture.h"
@@ -152,7 +153,9 @@ TEST_F(Xboard, ClockCommandsFeedTheTimeAllotment) {
         const char* level;
         int played, expected;
     } cases[] = {
-        {"time 100", "otim 100", "level 40 0:01 0", 0, 500},
+        {"time 100", "otim 100", "level 40 0:01 0", 0, 470}, // half the clock less 30 ms
+        {"time 2", "otim 100", "level 0 0:01 0", 30, 0},     // nothing left to spend
+        {"time 10", "otim 100", "level 0 0:01 0", 30, 20},
         {"time 100", "otim 100", "level 40 0:01 0", 30, 50},
         {"time 100", "otim 100", "level 0 0:01 1", 30, 50},   // less left than the increment
         {"time 200", "otim 200", "level 0 0:02 0.1", 0, 500}, // the tenth is not read
@@ -173,6 +176,75 @@ TEST_F(Xboard, ClockCommandsFeedTheTimeAllotment) {
             << c.time << ", " << c.otim << ", " << c.level << ", " << c.played << " plies";
     }
     gameHistory.clear();
+}
+
+// Without a clock the engine's own time setting holds; "st" fixes the time and the clocks sent
+// with it do not override it; "level" brings back the allotment from the clock.
+TEST_F(Xboard, TimePerMoveComesFromStFromTheClockOrFromTheOwnSetting) {
+    maxDepth = 1;
+    searchTime = 7000;
+    MoveList line;
+    EXPECT_EQ(xboardTiming, TIME_OWN_SETTING);
+    searchPosition(line, 0);
+    EXPECT_EQ(searchTime, 7000);
+    runAll({"st 2", "time 100", "otim 100"});
+    EXPECT_EQ(xboardTiming, TIME_FIXED);
+    searchPosition(line, 0);
+    EXPECT_EQ(searchTime, 2000);
+    runAll({"level 40 0:01 0", "time 100"});
+    EXPECT_EQ(xboardTiming, TIME_FROM_CLOCK);
+    searchPosition(line, 0);
+    EXPECT_EQ(searchTime, 470);
+    runAll({"st 3"});
+    searchPosition(line, 0);
+    EXPECT_EQ(searchTime, 3000);
+}
+
+// Each option sets its setting within its range; a value that is no number, or a name that
+// is no option, is answered with an error line and changes nothing.
+TEST_F(Xboard, OptionsSetTheirSettingsWithinTheirRanges) {
+    struct Case {
+        const char* line;
+        const int* setting;
+        int expected;
+        const char* shown;
+    } cases[] = {
+        {"option Book Threshold=7", &bookState.bookThreshold, 7, ""},
+        {"option Book Threshold = 250 ", &bookState.bookThreshold, 100, ""},
+        {"option Book Threshold=-3", &bookState.bookThreshold, 0, ""},
+        {"option Book Threshold=many", &bookState.bookThreshold, 0,
+         "Error (bad option value): option Book Threshold\n"},
+        {"option Book Selectivity=80", &bookState.bookSelectivity, 80, ""},
+        {"option Resign Threshold=-800", &resignThreshold, -800, ""},
+        {"option Resign Threshold=0", &resignThreshold, -600, ""},
+        {"option Resign Threshold=-200000", &resignThreshold, -99999, ""},
+        {"option Hash=16", &resignThreshold, -99999, "Error (unknown option): option Hash\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.line), c.shown) << c.line;
+        EXPECT_EQ(*c.setting, c.expected) << c.line;
+    }
+    EXPECT_EQ(run("option OwnBook=0"), "");
+    EXPECT_FALSE(ownBook);
+    EXPECT_EQ(run("option OwnBook=1"), "");
+    EXPECT_TRUE(ownBook);
+    storeHash(10, Move{0}, 4, EXACT);
+    HashEntry entry;
+    ASSERT_TRUE(probeHash(entry));
+    EXPECT_EQ(run("option Clear Hash"), "");
+    EXPECT_FALSE(probeHash(entry));
+    bookState.bookThreshold = 5;
+    bookState.bookSelectivity = 50;
+}
+
+// "memory N" sizes the table by the ini key's rule.
+TEST_F(Xboard, MemorySizesTheTableLikeTheIniKey) {
+    EXPECT_EQ(run("memory 7"), "");
+    EXPECT_EQ(hashEntries, 2 * 65536);
+    EXPECT_EQ(run("memory 3"), "");
+    EXPECT_EQ(hashEntries, 1);
+    EXPECT_EQ(run("memory"), "");
+    EXPECT_EQ(hashEntries, 1);
 }
 
 TEST_F(Xboard, ComputerSideFollowsTheCommandsAndTheSideToMoveStays) {

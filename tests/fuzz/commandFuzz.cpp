@@ -65,14 +65,16 @@ bool menuWouldTimeProbes() {
 }
 
 // Runs one collected line as the input loop would, except the lines that would end the
-// process, take seconds ("speedtest", the book menu's probe timing), allocate a large table
-// ("hashsize N") or write a file of any name ("save FILE").
+// process ("exit" at the console, "quit"), take seconds ("speedtest", the book menu's probe
+// timing), allocate a large table ("hashsize N", "memory N") or write a file of any name
+// ("save FILE").
 void dispatchLine() {
     commandBuffer[commandLength] = 0;
     const char* arguments = nullptr;
     const CommandRow* row = commandBuffer[0] ? findCommandRow(commandBuffer, arguments) : nullptr;
     if (row && row->keyword &&
-        (std::strcmp(row->keyword, "exit") == 0 || std::strcmp(row->keyword, "speedtest") == 0)) {
+        ((std::strcmp(row->keyword, "exit") == 0 && !xboardMode) ||
+         std::strcmp(row->keyword, "quit") == 0 || std::strcmp(row->keyword, "speedtest") == 0)) {
         commandLength = 0;
         return;
     }
@@ -84,6 +86,9 @@ void dispatchLine() {
     if (row && row->keyword && std::strcmp(row->keyword, "hashsize") == 0 &&
         readInteger(arguments, megabytes))
         std::snprintf(commandBuffer, COMMAND_BUFFER_SIZE, "%s", "hashsize 1");
+    if (row && row->keyword && std::strcmp(row->keyword, "memory") == 0 &&
+        readInteger(arguments, megabytes))
+        std::snprintf(commandBuffer, COMMAND_BUFFER_SIZE, "%s", "memory 6");
     // "save" appends to any file it is given: here always to one in the scratch directory.
     char name[8];
     if (row && row->keyword && std::strcmp(row->keyword, "save") == 0 &&

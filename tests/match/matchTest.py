@@ -35,9 +35,17 @@ FEN_KING_AND_QUEEN_WINGS = "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3
 FEN_QUEEN_AND_KING_WINGS = "r3k2r/ppp2ppp/2nqbn2/3pp3/3PP3/2NQBN2/PPP2PPP/R3K2R b Qk - 0 1"
 
 # (opponent, quon's colour, time control, start FEN or None, opening moves)
-# Time controls: (moves per control, base seconds, increment seconds, "level" arguments).
-CLASSICAL = (40, 10.0, 0.0, "40 0:10 0")
-INCREMENT = (0, 2.0, 0.1, "0 0:02 0.1")
+# Time controls: (moves per time control, base seconds, increment seconds, "level" arguments,
+# seconds per move of "st" or 0, ply limit).
+CLASSICAL = (40, 10.0, 0.0, "40 0:10 0", 0, 300)
+INCREMENT = (0, 2.0, 0.1, "0 0:02 0.1", 0, 300)
+# A clock too short for the floors of the allotment: only its low-clock ceiling keeps the flag.
+# The clock settles near 70 ms within twenty plies; the game is cut at the ply limit below, since
+# every further ply only repeats that test (a stall of the machine longer than what is left of
+# the clock would flag the engine whatever it does).
+BULLET = (0, 1.0, 0.01, "0 0:01 0.01", 0, 120)
+# A fixed time per move, which no clock may override; short, since every move takes a second.
+FIXED = (0, 1.0, 0.0, None, 1, 30)
 GAMES = [
     ("fairymax", "white", CLASSICAL, None, OPENING),
     ("fairymax", "black", CLASSICAL, None, OPENING),
@@ -45,10 +53,14 @@ GAMES = [
     ("phalanx", "black", INCREMENT, FEN_KING_AND_QUEEN_WINGS, []),
     ("sjeng", "white", INCREMENT, FEN_QUEEN_AND_KING_WINGS, []),
     ("sjeng", "black", CLASSICAL, FEN_QUEEN_AND_KING_WINGS, []),
+    ("fairymax", "white", FIXED, None, OPENING),
+    ("phalanx", "white", BULLET, None, OPENING),
+    ("fairymax", "black", BULLET, None, OPENING),
 ]
 
 MIN_GAMES = 4             # fewer playable games than this make no match
-MAX_PLIES = 300           # a game still running then is adjudicated a draw
+# A move under "st" may pass the fixed time by this much, as interfaces round their clocks.
+FIXED_TIME_GRACE = 0.1
 STALL_GRACE = 5.0         # seconds past the flag before a silent engine counts as stalled
 ANNOUNCE_WAIT = 2.0       # seconds to wait for quon's result line once the game is over
 SEARCH_PATH = os.environ.get("PATH", "") + ":/usr/games"
@@ -79,13 +91,16 @@ class Engine:
         self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=self.stderr, cwd=cwd, env=env, bufsize=0)
         self.lines = queue.Queue()
+        self.arrival = time.monotonic()
         self.transcript = []
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
+        # Each line carries the moment it arrived, so that the clocks do not count the time
+        # the script itself takes to get to it.
         for raw in self.proc.stdout:
-            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
-        self.lines.put(None)
+            self.lines.put((time.monotonic(), raw.decode("latin-1").rstrip("\r\n")))
+        self.lines.put((time.monotonic(), None))
 
     def send(self, text):
         self.transcript.append("> " + text)
@@ -98,11 +113,11 @@ class Engine:
     def readLine(self, timeout):
         """The next line, or None when nothing came in time; EngineGone at end of output."""
         try:
-            line = self.lines.get(timeout=max(timeout, 0))
+            self.arrival, line = self.lines.get(timeout=max(timeout, 0))
         except queue.Empty:
             return None
         if line is None:
-            self.lines.put(None)
+            self.lines.put((self.arrival, None))
             raise EngineGone(f"{self.name} ended (exit status {self.proc.poll()})")
         self.transcript.append("< " + line)
         return line
@@ -184,8 +199,10 @@ def truncatingDivision(a, b):
     return quotient if (a >= 0) == (b > 0) else -quotient
 
 
-def allottedTime(engineClock, opponentClock, increment, plies):
+def allottedTime(engineClock, opponentClock, increment, plies, fixedSeconds=0):
     """The milliseconds quon allots itself for a move, from the clocks it was sent."""
+    if fixedSeconds:
+        return fixedSeconds * 1000
     total = engineClock - 1000
     movesLeft = max(80 - plies // 2, 40)
     if plies <= 3:
@@ -204,10 +221,15 @@ def allottedTime(engineClock, opponentClock, increment, plies):
         allotted = min(allotted, 5000)
     if increment != 0 and total < increment:
         allotted = total
+    raised = allotted <= 50
     if allotted < 50:
         allotted = 50
-        if plies <= 1:
-            allotted = 500
+    if plies <= 1 and allotted == 50:
+        allotted = 500
+    # The low-clock ceiling: the floors never pass half the clock less the 30 ms overhead.
+    ceiling = truncatingDivision(engineClock, 2) - 30
+    if raised and allotted > ceiling:
+        allotted = max(ceiling, 0)
     return allotted
 
 
@@ -228,7 +250,8 @@ class Game:
     def __init__(self, number, plan, programs, scratch):
         self.number = number
         self.opponentName, self.quonColour, control, self.startFen, self.opening = plan
-        self.movesPerControl, self.base, self.increment, self.levelText = control
+        (self.movesPerControl, self.base, self.increment, self.levelText, self.fixedSeconds,
+         self.maxPlies) = control
         self.programs = programs
         self.scratch = scratch
         self.moves = []
@@ -249,10 +272,10 @@ class Game:
                       dict(os.environ, QUON_LOCAL_ONLY="1"))
         quon.send("xboard")
         quon.send("protover 2")
-        feature = quon.waitFor(lambda line: line.startswith("feature "), 10)
+        feature = quon.waitFor(lambda line: line.startswith("feature ") and "done=1" in line, 10)
         if feature is None or not feature.endswith("done=1"):
             raise Failure("quon sent no feature line")
-        for text in ["new", "force", "level " + self.levelText, "post", "hard",
+        for text in ["new", "force", self.timeControlCommand(), "post", "hard",
                      "name " + self.opponentName]:
             quon.send(text)
         if self.startFen:
@@ -280,7 +303,7 @@ class Game:
                 if "done=1" in line:
                     break
         # fairymax knows no setboard (its openings come as moves) and is never sent "computer".
-        for text in ["new", "force", "level " + self.levelText, "easy"]:
+        for text in ["new", "force", self.timeControlCommand(), "easy"]:
             opponent.send(text)
         if self.startFen:
             opponent.send("setboard " + self.startFen)
@@ -291,6 +314,9 @@ class Game:
             if opponent.waitFor(lambda line: line == "pong 1", 10) is None:
                 raise Failure(f"{self.opponentName} did not answer ping")
         return opponent
+
+    def timeControlCommand(self):
+        return f"st {self.fixedSeconds}" if self.fixedSeconds else "level " + self.levelText
 
     # The referee's view
     def examine(self):
@@ -316,7 +342,7 @@ class Game:
             return ("1/2-1/2", "Draw by the fifty-move rule")
         if isDeadDraw(fen):
             return ("1/2-1/2", "Insufficient material")
-        if len(self.moves) >= MAX_PLIES:
+        if len(self.moves) >= self.maxPlies:
             return ("1/2-1/2", "Adjudicated after the ply limit")
         return None
 
@@ -370,6 +396,9 @@ class Game:
                 other = "black" if side == "white" else "white"
                 engine = engines[side]
                 isQuon = engine is self.quon
+                if self.fixedSeconds:
+                    # Under "st" every move starts with the whole time per move.
+                    clock[side] = self.fixedSeconds + FIXED_TIME_GRACE
                 sentClock = int(clock[side] * 100)
                 sentOther = int(clock[other] * 100)
                 engine.send(f"time {sentClock}")
@@ -381,14 +410,15 @@ class Game:
                     engine.send("go")
                     started[id(engine)] = True
                 move = self.awaitMove(engine, clock[side], legal, inCheck, fen)
-                elapsed = time.monotonic() - startTime
+                elapsed = engine.arrival - startTime
                 if move is None:
                     return
                 if isQuon:
                     # Quon's history starts at the set-up, as self.moves does; it reads the
                     # increment of "level" as a whole number of seconds.
                     allotted = allottedTime(sentClock * 10, sentOther * 10,
-                                            int(self.increment) * 1000, len(self.moves))
+                                            int(self.increment) * 1000, len(self.moves),
+                                            self.fixedSeconds)
                     overrun = elapsed * 1000 - allotted
                     if self.largestOverrun[0] is None or overrun > self.largestOverrun[1]:
                         self.largestOverrun = (len(self.moves) + 1, overrun)
@@ -555,7 +585,8 @@ def main():
         plan = GAMES[number - 1]
         control = plan[2]
         label = (f"game {number}: quon ({plan[1]}) against {plan[0]}, "
-                 + (f"{control[0]} moves in {control[1]:g} s" if control[0]
+                 + (f"st {control[4]}, {control[5]} plies" if control[4]
+                    else f"{control[0]} moves in {control[1]:g} s" if control[0]
                     else f"{control[1]:g} s + {control[2]:g} s a move")
                  + (f", from {plan[3]}" if plan[3] else ", opening " + " ".join(plan[4])))
         with tempfile.TemporaryDirectory() as scratch:

@@ -46,4 +46,61 @@ TEST_F(Clock, StopTestRunsOncePerInterval) {
     moveNow = 0;
 }
 
+// During the analysis a waiting "." is answered and the search goes on; any other line stops
+// it and is read afterwards as the input loop reads it, whole.
+TEST_F(Clock, AnalysisAnswersStatusRequestsAndHoldsOtherLines) {
+    PipedInput input;
+    searchStart = wallClockMilliseconds();
+    analyzing = 1;
+    moveNow = 0;
+    input.write(".\n");
+    testing::internal::CaptureStdout();
+    testSearchStop();
+    std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown.rfind("stat01: ", 0), 0u) << shown;
+    EXPECT_EQ(moveNow, 0);
+    EXPECT_EQ(keyPressed(), 0);
+
+    input.write(".5\r\nrest");
+    testSearchStop();
+    EXPECT_EQ(moveNow, 1);
+    char line[16];
+    int length = 0;
+    EXPECT_TRUE(takeHeldLine(line, sizeof line, length));
+    EXPECT_STREQ(line, ".5");
+    EXPECT_FALSE(takeHeldLine(line, sizeof line, length));
+    EXPECT_EQ(std::fgetc(stdin), 'r');
+
+    // Outside the analysis the line stays in the input and stops the search.
+    analyzing = 0;
+    moveNow = 0;
+    searchTime = 1 << 30;
+    std::clearerr(stdin);
+    std::fgetc(stdin), std::fgetc(stdin), std::fgetc(stdin);
+    input.write(".\n");
+    testSearchStop();
+    EXPECT_EQ(moveNow, 1);
+    EXPECT_EQ(std::fgetc(stdin), '.');
+    EXPECT_EQ(std::fgetc(stdin), '\n');
+    moveNow = 0;
+}
+
+// A search of less than a second tests far more often: the long interval alone would pass a
+// low clock.
+TEST_F(Clock, ShortSearchesTestOnceInTheShortInterval) {
+    stopTestMask = SHORT_STOP_TEST_INTERVAL - 1;
+    searchTime = 0;
+    searchStart = wallClockMilliseconds() - 1000;
+    pondering = analyzing = 0;
+    moveNow = 0;
+    nodeCount = 1;
+    for (int k = 1; k < SHORT_STOP_TEST_INTERVAL; ++k)
+        countNode();
+    EXPECT_EQ(moveNow, 0);
+    countNode();
+    EXPECT_EQ(moveNow, 1);
+    moveNow = 0;
+    stopTestMask = STOP_TEST_INTERVAL - 1;
+}
+
 } // namespace

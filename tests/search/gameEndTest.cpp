@@ -112,6 +112,7 @@ TEST_F(GameEnd, ResignationNeedsALostScoreTimeOnTheClockAndNoNearMate) {
         {-700, -99999, 90000, false},
     };
     for (const auto& c : cases) {
+        resignSent = 0;
         lastScore = c.score;
         resignThreshold = c.threshold;
         engineClock = c.clock;
@@ -121,12 +122,20 @@ TEST_F(GameEnd, ResignationNeedsALostScoreTimeOnTheClockAndNoNearMate) {
         EXPECT_EQ(logged, "");
     }
     setPosition("4k3/8/8/8/8/8/5PPP/3r2K1 w - - 0 1");
+    resignSent = 0;
     lastScore = -700;
     resignThreshold = -600;
     engineClock = 90000;
     std::string shown, logged;
     EXPECT_EQ(check(shown, logged), 1);
     EXPECT_EQ(shown, "resign\n0-1 {Black mates (Quon)}\n");
+    // Once per game: the interface has ended it at the first.
+    EXPECT_EQ(check(shown, logged), 1);
+    EXPECT_EQ(shown, "0-1 {Black mates (Quon)}\n");
+    newGame();
+    lastScore = -700;
+    EXPECT_EQ(check(shown, logged), 0);
+    EXPECT_EQ(shown, "resign\n");
 }
 
 TEST_F(GameEnd, MissingLogIsSkipped) {

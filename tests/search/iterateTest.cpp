@@ -124,7 +124,7 @@ TEST_F(Iterate, ThinkingLinesHaveTheirFixedForms) {
     postMode = 0;
     printThinking(line, 6, 33);
     std::string xboard = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(xboard, "5 31 250 12345 e5 \n1 32 250 12345(... Nf3 e5 \n");
+    EXPECT_EQ(xboard, "5 31 250 12345 e5 \n1 32 250 12345 (... Nf3 e5 \n");
     EXPECT_EQ(lastScore, 33);
 }
 
@@ -140,6 +140,12 @@ TEST_F(Iterate, XboardTimeAllotmentFollowsTheClocks) {
         {300000, 100000, 0, 30, 104100}, // half the lead on top above a minute
         {5000, 9000, 6000, 40, 4000},    // increment above the time left
         {1500, 1500, 0, 40, 50},
+        // Low clocks: the floors never pass half the clock less the overhead.
+        {1000, 2000, 0, 0, 470},
+        {100, 2000, 0, 40, 20},
+        {60, 2000, 0, 40, 0},
+        {-500, 2000, 0, 40, 0},
+        {1940, 1000, 1000, 40, 940}, // all but the reserve, no floor: the cap stays out
     };
     for (const Case& c : cases) {
         engineClock = c.engine;

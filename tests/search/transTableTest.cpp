@@ -59,6 +59,27 @@ TEST_F(TransTable, SamePositionFollowsTheReplacementRule) {
     }
 }
 
+TEST_F(TransTable, ClearEmptiesEverySlotOfATableOnSeveralLargePages) {
+    // An odd entry count, so the table ends inside a page of the mapping.
+    hashEntries = 3 * (1 << 17) + 5;
+    ASSERT_TRUE(allocateHashTable());
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(hashTable) % 64, 0u);
+    for (int i = 0; i < hashEntries; i += 4099)
+        hashTable[i].signature = 1;
+    hashTable[hashEntries - 1].signature = 1;
+    storeHash(33, moveOf("e2e4"), 8, EXACT);
+    clearHash();
+    int used = 0;
+    for (int i = 0; i < hashEntries; ++i)
+        used += hashTable[i].signature != 0 || hashTable[i].moveAndFlag != 0;
+    EXPECT_EQ(used, 0);
+    HashEntry entry;
+    EXPECT_FALSE(probeHash(entry));
+    storeHash(33, moveOf("e2e4"), 8, EXACT);
+    ASSERT_TRUE(probeHash(entry));
+    EXPECT_EQ(entry.score, 33);
+}
+
 TEST_F(TransTable, EntryKeepsTheMoveInTheLowBitsAndTheFlagInTheTopByte) {
     Move move = moveOf("e2e4");
     storeHash(-99999, Move{move.uInt | 0xAB000000u}, -4, BETA);
