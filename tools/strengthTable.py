@@ -3,7 +3,8 @@
 
 Usage: strengthTable.py RESULTS.jsonl [MORE.jsonl ...]
 
-Reads every game of the files. Games of quon@LEVEL against a reference give the table's rows;
+Reads every game of the files. Games of quon@LEVEL (and of quon at full strength, "quon")
+against a reference give the table's rows;
 a reference's rating is the ELO of stockfish@ELO, and for any other reference (fairymax,
 phalanx, ...) the rating its own games against stockfish@ELO in the same files imply. Each cell
 shows the level's score against that reference and the rating the score implies; the last
@@ -16,7 +17,9 @@ import math
 import re
 import sys
 
-LEVEL = re.compile(r"^quon@(\d+)$")
+# A level's games, and those of the full strength ("quon" alone), give the table's rows.
+LEVEL = re.compile(r"^quon(?:@(\d+))?$")
+FULL = 1 << 30
 STOCKFISH = re.compile(r"^stockfish@(\d+)$")
 
 
@@ -78,8 +81,8 @@ def main():
         value = sum(w * r for w, (r, _) in zip(weights, estimates)) / sum(weights)
         ratings[name] = (value, 1 / math.sqrt(sum(weights)))
 
-    levels = sorted({int(LEVEL.match(name).group(1)) for pair in pairings for name in pair
-                     if LEVEL.match(name)})
+    levels = sorted({int(LEVEL.match(name).group(1) or FULL) for pair in pairings
+                     for name in pair if LEVEL.match(name)})
     references = sorted({name for pair in pairings for name in pair
                          if not LEVEL.match(name) and any(LEVEL.match(n) for n in pair)},
                         key=lambda name: ratings.get(name, (1e9, 0))[0])
@@ -95,7 +98,7 @@ def main():
     header = ["level"] + references + ["implied rating"]
     rows = []
     for level in levels:
-        player = f"quon@{level}"
+        player = "quon" if level == FULL else f"quon@{level}"
         cells = []
         estimates = []
         for reference in references:
@@ -123,7 +126,7 @@ def main():
             implied = f"{value:.0f} +/- {1 / math.sqrt(sum(weights)):.0f}"
         else:
             implied = "-"
-        rows.append([str(level)] + cells + [implied])
+        rows.append(["full" if level == FULL else str(level)] + cells + [implied])
     widths = [max(len(row[k]) for row in rows + [header]) for k in range(len(header))]
     for row in [header] + rows:
         print("| " + " | ".join(cell.ljust(width) for cell, width in zip(row, widths)) + " |")

@@ -67,7 +67,7 @@ const char* const HELP_TEXT[] = {
     "white               : WHITE to move",
     "xboard              : switch to xboard mode",
     "save filename       : append the game to filename in PGN",
-    "elo n [seed]        : playing strength 800..2000 (2000: full), seed of its choices",
+    "elo n [seed]        : playing strength 800..1800 (1800: full), seed of its choices",
 };
 
 constexpr int MIN_DEPTH = 1;

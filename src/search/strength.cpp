@@ -23,6 +23,10 @@ constexpr double MIN_TIME_PERCENT = 25.0;
 // Matches against rated references put the bottom of the range far below the scale's lowest
 // rating, and the part from here up in line with the scale.
 constexpr double WEAKEST_SHARE = 0.25;
+// Rating points from the weakest level to the top of the parameters' range. The full search
+// plays about as strong as the levels just below FULL_STRENGTH, so the top itself is never
+// reached.
+constexpr double RATING_SPAN = 1200.0;
 
 } // namespace
 
@@ -38,7 +42,7 @@ void setStrength(int rating) {
         rating = MIN_STRENGTH;
     strengthLevel = rating;
     double above = rating - MIN_STRENGTH;
-    double share = WEAKEST_SHARE + (1.0 - WEAKEST_SHARE) * above / (FULL_STRENGTH - MIN_STRENGTH);
+    double share = WEAKEST_SHARE + (1.0 - WEAKEST_SHARE) * above / RATING_SPAN;
     strengthNodeBudget =
         static_cast<int>(MIN_NODE_BUDGET * std::pow(FULL_NODE_BUDGET / MIN_NODE_BUDGET, share));
     double weakness = 1.0 - share;

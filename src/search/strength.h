@@ -9,7 +9,7 @@
 // The rating-like scale: MIN_STRENGTH is the weakest level; FULL_STRENGTH and above is the
 // full search, i.e. the setting off.
 constexpr int MIN_STRENGTH = 800;
-constexpr int FULL_STRENGTH = 2000;
+constexpr int FULL_STRENGTH = 1800;
 
 // Setting
 // Sets the level from a rating: limited below by MIN_STRENGTH; FULL_STRENGTH or more (and 0)

@@ -32,7 +32,7 @@ struct LevelCase {
 TEST_F(StrengthSetting, EloCommandSetsTheLevelLimitedToTheScale) {
     const LevelCase cases[] = {
         {"elo 1500", 1500},       {"elo 800", 800},   {"elo 799", MIN_STRENGTH},
-        {"elo -5", MIN_STRENGTH}, {"elo 1999", 1999}, {"elo 2000", 0},
+        {"elo -5", MIN_STRENGTH}, {"elo 1799", 1799}, {"elo 1800", 0},
         {"elo 99999999999", 0},   {"elo", 0},         {"elo x", 0},
         {"elo 1500 42", 1500},    {"elo1700", 1700},
     };
@@ -55,7 +55,7 @@ TEST_F(StrengthSetting, WeakerLevelsSearchLessAndChooseMoreFreely) {
     int budget = 0;
     int margin = 1 << 20;
     int percent = 0;
-    for (int rating = 1950; rating >= MIN_STRENGTH; rating -= 250) {
+    for (int rating = 1750; rating >= MIN_STRENGTH; rating -= 200) {
         setStrength(rating);
         if (budget != 0) {
             EXPECT_LT(strengthNodeBudget, budget) << rating;
@@ -92,8 +92,8 @@ TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
     EXPECT_EQ(strengthLevel, 1500);
     run("option UCI_Elo=100");
     EXPECT_EQ(strengthLevel, MIN_STRENGTH);
-    run("option UCI_Elo=1900");
-    EXPECT_EQ(strengthLevel, 1900);
+    run("option UCI_Elo=1700");
+    EXPECT_EQ(strengthLevel, 1700);
     // Refused with the dialogue's one error line, and nothing changes.
     const char* refused[] = {"option UCI_Elo",
                              "option UCI_Elo=",
@@ -106,7 +106,7 @@ TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
         std::string answer = run(line);
         EXPECT_EQ(answer.rfind("Error (", 0), 0u) << line;
         EXPECT_EQ(answer.find('\n'), answer.size() - 1) << line;
-        EXPECT_EQ(strengthLevel, 1900) << line;
+        EXPECT_EQ(strengthLevel, 1700) << line;
     }
     run("option UCI_LimitStrength=0");
     EXPECT_EQ(strengthLevel, 0);
@@ -119,13 +119,13 @@ TEST_F(StrengthSetting, FeaturesShowTheValuesInEffect) {
     xboardMode = 1;
     std::string off = run("protover 2");
     EXPECT_NE(off.find("feature option=\"UCI_LimitStrength -check 0\"\n"
-                       "feature option=\"UCI_Elo -spin 2000 800 2000\"\n"
+                       "feature option=\"UCI_Elo -spin 1800 800 1800\"\n"
                        "feature done=1\n"),
               std::string::npos);
     run("elo 1300");
     std::string on = run("protover 2");
     EXPECT_NE(on.find("feature option=\"UCI_LimitStrength -check 1\"\n"
-                      "feature option=\"UCI_Elo -spin 1300 800 2000\"\n"
+                      "feature option=\"UCI_Elo -spin 1300 800 1800\"\n"
                       "feature done=1\n"),
               std::string::npos);
 }

@@ -87,7 +87,7 @@ TEST_F(IniFile, KeysArePrefixesTestedInOrder) {
         {"elo1200", &strengthLevel, 1200},
         {"elo 1500 7", &strengthLevel, 1500},
         {"elo 300", &strengthLevel, MIN_STRENGTH},
-        {"elo 2000", &strengthLevel, 0},
+        {"elo 1800", &strengthLevel, 0},
         {"elo", &strengthLevel, 0},
         {"Elo 1500", &strengthLevel, 0},
     };
