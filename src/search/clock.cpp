@@ -133,6 +133,6 @@ void countNode() {
     nodeCount = static_cast<int>(before + 1u);
     if ((before & stopTestMask) == 0)
         testSearchStop();
-    if (searchNodeLimit != 0 && nodeCount >= searchNodeLimit)
+    if (levelNodeLimit != 0 && nodeCount >= levelNodeLimit)
         moveNow = 1;
 }

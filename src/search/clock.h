@@ -38,5 +38,5 @@ void printSearchStatus();
 void testSearchStop();
 // Counts one node in nodeCount (wrapping, never overflowing), runs the stop test when the
 // count before it has none of the bits of stopTestMask set, and sets moveNow when the count
-// reaches searchNodeLimit.
+// reaches levelNodeLimit.
 void countNode();

@@ -155,7 +155,7 @@ int searchPosition(MoveList& line, int bookAllowed) {
     searchTime = static_cast<int>(static_cast<long long>(searchTime) * strengthTimePercent / 100);
     int score = searchFromRoot(line);
     searchTime = fullTime;
-    searchNodeLimit = 0;
+    levelNodeLimit = 0;
     return score;
 }
 
@@ -183,7 +183,7 @@ int searchFromRoot(MoveList& line) {
         reportLine(line, startDepth, tableScore);
     }
     // At a level the node budget stops the search only once it has a move to play.
-    searchNodeLimit = strengthLevel != 0 && !line.empty() ? strengthNodeBudget : 0;
+    levelNodeLimit = strengthLevel != 0 && !line.empty() ? strengthNodeBudget : 0;
 
     rootMoveNumber = 0;
     generateRootMoves();
@@ -274,7 +274,7 @@ int searchFromRoot(MoveList& line) {
             // is not begun, so that the level's depth does not hang on where the cut falls.
             if (nodeCount >= strengthNodeBudget / 2)
                 return alpha;
-            searchNodeLimit = strengthNodeBudget;
+            levelNodeLimit = strengthNodeBudget;
         }
         ++iterationDepth;
         if (iterationDepth > maxDepth)

@@ -55,7 +55,7 @@ int strengthMargin = 0;
 int strengthTimePercent = 100;
 uint64_t strengthRandomState = 0;
 int rootMargins[64][64];
-int searchNodeLimit = 0;
+int levelNodeLimit = 0;
 
 // Storage reused node after node; lists keep their capacity when cleared.
 MoveList plyMoves[MAX_PLY];

@@ -91,8 +91,9 @@ extern int strengthTimePercent;
 extern uint64_t strengthRandomState;
 // The margins drawn for the root moves of the current search, by from and to square.
 extern int rootMargins[64][64];
-// Node count at which the running search stops; 0 for no such limit.
-extern int searchNodeLimit;
+// Node count at which the running search stops at a level (its budget, armed once the search
+// has a move to play); 0 for no such limit.
+extern int levelNodeLimit;
 
 // Each node's generated moves and the line it hands to its children, indexed by ply.
 extern MoveList plyMoves[MAX_PLY];

@@ -73,7 +73,7 @@ TEST_F(Strength, NodeBudgetEndsTheSearchAndTheTimeSettingIsKept) {
     setStrength(1500);
     EXPECT_LE(nodeCount, strengthNodeBudget + 64);
     EXPECT_EQ(searchTime, 60000);
-    EXPECT_EQ(searchNodeLimit, 0);
+    EXPECT_EQ(levelNodeLimit, 0);
     EXPECT_TRUE(boardIsConsistent());
 }
 
