@@ -46,6 +46,11 @@ MASKS = {
         (re.compile(rb"\b\d+(\.\d+)? knods/s\b"), b"<rate> knods/s"),
         # Whole seconds of book work: a short run may still cross a second's boundary.
         (re.compile(rb"^(time required to [a-z ]+: )\d+ s$", re.M), rb"\1<s> s"),
+        # UCI thinking lines: speed and time; the largest Hash, which follows the machine's
+        # memory.
+        (re.compile(rb"^(info .*) nps \d+ time \d+ ", re.M), rb"\1 nps <nps> time <ms> "),
+        (re.compile(rb"^(option name Hash type spin default \d+ min \d+ max )\d+$", re.M),
+         rb"\1<max>"),
         # The C library's date text (game log and bench report).
         DATE,
     ],

@@ -272,7 +272,8 @@ MoveList probeBook(uint64_t signature, int verbose) {
         }
     const int chosen = chooseBookMove(moves, verbose != 0);
     result.push(moves[chosen].move);
-    if (!verbose) {
+    // A UCI interface takes no lines but its own: the dialogue reports the book move itself.
+    if (!verbose && !uciMode) {
         long long total = 0;
         for (const BookMove& entry : moves)
             total += entry.frequency;

@@ -14,6 +14,7 @@
 #include "commands/setupMode.h"
 #include "commands/state.h"
 #include "commands/strengthSetting.h"
+#include "commands/uci.h"
 #include "commands/xboard.h"
 #include "search/strength.h"
 #include "startup/state.h"
@@ -111,6 +112,7 @@ const CommandRow COMMAND_TABLE[] = {
     {"time", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, timeCommand},
     {"undo", nullptr, EXACT_MATCH, BOTH_DIALOGUES, undoCommand},
     {"usermove", nullptr, PREFIX_MATCH, XBOARD_ONLY, userMoveCommand},
+    {"uci", nullptr, EXACT_MATCH, CONSOLE_ONLY, uciCommand},
     {"variant", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
     {"white", nullptr, EXACT_MATCH, BOTH_DIALOGUES, whiteCommand},
     {"xboard", nullptr, EXACT_MATCH, CONSOLE_ONLY, xboardCommand},

@@ -5,6 +5,7 @@
 #include "search/strength.h"
 
 int xboardMode = 0;
+int uciMode = 0;
 int computerSide = 0;
 int postMode = 1;
 int ponderMode = 1;
@@ -38,3 +39,18 @@ int analyzeMode = 0;
 int analysisFinished = 0;
 uint64_t analysisSignature = 0;
 int analysisPlies = 0;
+
+// UCI input and the state of its "go" (see the header).
+std::string uciInput;
+std::deque<std::string> uciHeldLines;
+int uciInputEnded = 0;
+int uciSkippingLine = 0;
+int uciHoldBestMove = 0;
+int uciPondering = 0;
+int uciStopSeen = 0;
+int uciQuitSeen = 0;
+int uciNewWorkHeld = 0;
+int uciTimeAfterPonderHit = 0;
+int uciPonderOption = 0;
+int uciSetupPlies = 0;
+std::string uciLastPosition = "position startpos";

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <string>
 
 #include "board/moveList.h"
 
@@ -9,6 +11,8 @@ constexpr int NAME_SIZE = 64; // opponent and host names: 63 characters and the 
 
 // 0 console dialogue, 1 xboard dialogue; "xboard" sets it and nothing clears it.
 extern int xboardMode;
+// 1 in the UCI dialogue; "uci" sets it and nothing clears it.
+extern int uciMode;
 // Side the engine plays in the xboard dialogue: 0 White, 1 Black, 2 none.
 extern int computerSide;
 // Thinking output switch (xboard: thinking lines; console: the column header only).
@@ -67,3 +71,29 @@ extern int analyzeMode;
 extern int analysisFinished;
 extern uint64_t analysisSignature;
 extern int analysisPlies;
+
+// The UCI dialogue. Bytes read from standard input and not yet taken as lines; lines that
+// arrived during a search and wait for its end; 1 once standard input has ended; 1 while the
+// rest of an overlong line is being skipped.
+extern std::string uciInput;
+extern std::deque<std::string> uciHeldLines;
+extern int uciInputEnded;
+extern int uciSkippingLine;
+// The running "go": 1 while its bestmove waits for "stop" or "ponderhit" (infinite, ponder),
+// 1 while it ponders, 1 once "stop" or "quit" arrived.
+extern int uciHoldBestMove;
+extern int uciPondering;
+extern int uciStopSeen;
+extern int uciQuitSeen;
+// 1 once a line that starts new work (a position, a go) has been held during the running go:
+// the lines after it are left unread until it has been handled.
+extern int uciNewWorkHeld;
+// Milliseconds the search may run on after "ponderhit"; 0: no time limit.
+extern int uciTimeAfterPonderHit;
+// The "Ponder" option, 1 for true ("OwnBook" is the book's ownBook).
+extern int uciPonderOption;
+// Plies the time allotment counts as played before the moves of the current position: the
+// moves before a position set up from a FEN.
+extern int uciSetupPlies;
+// The last position command that was accepted, set up again when a book brings other keys.
+extern std::string uciLastPosition;

@@ -48,6 +48,8 @@ const char* const BOOK_THRESHOLD_OPTION = "Book Threshold";
 const char* const BOOK_SELECTIVITY_OPTION = "Book Selectivity";
 const char* const RESIGN_THRESHOLD_OPTION = "Resign Threshold";
 const char* const CLEAR_HASH_OPTION = "Clear Hash";
+const char* const MULTI_PV_OPTION = "MultiPV";
+constexpr int MAX_MULTI_PV = 16;
 // The book's threshold and selectivity are percentages.
 constexpr int MIN_BOOK_PERCENT = 0;
 constexpr int MAX_BOOK_PERCENT = 100;
@@ -244,6 +246,7 @@ void xboardProtover(const char*) {
     std::printf("feature option=\"%s -spin %d %d %d\"\n", RESIGN_THRESHOLD_OPTION, resignThreshold,
                 LOWEST_RESIGN_THRESHOLD, HIGHEST_RESIGN_THRESHOLD);
     std::printf("feature option=\"%s -button\"\n", CLEAR_HASH_OPTION);
+    std::printf("feature option=\"%s -spin %d 1 %d\"\n", MULTI_PV_OPTION, multiPv, MAX_MULTI_PV);
     printStrengthFeatures();
     std::printf("feature done=1\n");
     std::fflush(stdout);
@@ -348,6 +351,8 @@ void xboardOption(const char* arguments) {
         valid = readSpin(value, LOWEST_RESIGN_THRESHOLD, HIGHEST_RESIGN_THRESHOLD, resignThreshold);
     } else if (std::strcmp(name, CLEAR_HASH_OPTION) == 0) {
         clearHash();
+    } else if (std::strcmp(name, MULTI_PV_OPTION) == 0) {
+        valid = readSpin(value, 1, MAX_MULTI_PV, multiPv);
     } else if (std::strcmp(name, LIMIT_STRENGTH_OPTION) == 0) {
         valid = readSpin(value, 0, 1, number);
         if (valid)

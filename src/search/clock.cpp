@@ -116,8 +116,12 @@ void printSearchStatus() {
 }
 
 void testSearchStop() {
-    if (!pondering && !analyzing && elapsedTime() > searchTime)
+    if (searchNodeLimit != 0 && static_cast<unsigned>(nodeCount) >= searchNodeLimit)
         moveNow = 1;
+    else if (!pondering && !analyzing && elapsedTime() > searchTime)
+        moveNow = 1;
+    else if (lineInputTest != nullptr)
+        lineInputTest();
     else if (heldNext < heldLength)
         moveNow = 1;
     else if (keyPressed() && !(analyzing && answerStatusRequest()))
@@ -131,7 +135,7 @@ void testSearchStop() {
 void countNode() {
     unsigned before = static_cast<unsigned>(nodeCount);
     nodeCount = static_cast<int>(before + 1u);
-    if ((before & stopTestMask) == 0)
+    if ((before & stopTestMask) == 0 || before + 1u == searchNodeLimit)
         testSearchStop();
     if (levelNodeLimit != 0 && nodeCount >= levelNodeLimit)
         moveNow = 1;

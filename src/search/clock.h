@@ -36,7 +36,7 @@ void printSearchStatus();
 // During the analysis a waiting "." line is answered with the status line instead, and the
 // search goes on.
 void testSearchStop();
-// Counts one node in nodeCount (wrapping, never overflowing), runs the stop test when the
-// count before it has none of the bits of stopTestMask set, and sets moveNow when the count
-// reaches levelNodeLimit.
+// Counts one node in nodeCount (wrapping, never overflowing) and runs the stop test when the
+// count before it has none of the bits of stopTestMask set, and when it reaches searchNodeLimit
+// or levelNodeLimit.
 void countNode();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iomanip>
 #include <iostream>
+#include <vector>
 
 #include "board/attack.h"
 #include "board/makeMove.h"
@@ -29,6 +30,17 @@ constexpr int MATE_BOUND = 9935;
 // The book answers only when there is time for more than three 30 ms probes.
 constexpr int BOOK_MIN_TIME = 3 * 30;
 constexpr int PONDER_DEPTH = 32;
+// Entries sampled from the start of the table for the per-mille fill reported to interfaces.
+constexpr int HASHFULL_SAMPLE = 1000;
+
+bool isRootMoveAllowed(Move move) {
+    if (rootFilter.empty())
+        return true;
+    for (int i = 0; i < rootFilter.size(); ++i)
+        if (sameMove(rootFilter[i], move))
+            return true;
+    return false;
+}
 
 // Generates the side to move's moves into rootMoves and drops those that leave its king
 // attacked.
@@ -41,7 +53,7 @@ void generateRootMoves() {
         makeMove(rootMoves, i);
         int illegal = isAttacked(side ^ 1, king);
         unmakeMove(rootMoves, i);
-        if (illegal)
+        if (illegal || !isRootMoveAllowed(rootMoves[i]))
             rootMoves.erase(i);
         else
             ++i;
@@ -67,8 +79,49 @@ void reportLine(const MoveList& line, int depth, int score) {
         printThinking(line, depth, score);
 }
 
+// Per mille of the sampled entries that hold a position.
+int hashFullPerMille() {
+    int sample = hashEntries < HASHFULL_SAMPLE ? hashEntries : HASHFULL_SAMPLE;
+    int used = 0;
+    for (int i = 0; i < sample; ++i)
+        used += hashTable[i].signature != 0;
+    return sample > 0 ? used * 1000 / sample : 0;
+}
+
+// "info depth D [multipv I] score cp S|mate M nodes N nps K time T hashfull H pv ..." with
+// mate scores as moves to mate, negative when the side to move is mated.
+void printUciInfo(const MoveList& line, int depth, int score, int rank) {
+    int elapsed = elapsedTime();
+    unsigned long long nodes = static_cast<unsigned>(nodeCount);
+    unsigned long long rate = elapsed > 0 ? nodes * 1000 / static_cast<unsigned>(elapsed) : 0;
+    std::printf("info depth %d", depth);
+    if (rank > 0)
+        std::printf(" multipv %d", rank);
+    if (score > MATE_BOUND)
+        std::printf(" score mate %d", (MATE_SCORE - score + 1) / 2);
+    else if (score < -MATE_BOUND)
+        std::printf(" score mate %d", score <= -MATE_SCORE ? 0 : -((MATE_SCORE + score) / 2));
+    else
+        std::printf(" score cp %d", score);
+    std::printf(" nodes %llu nps %llu time %d hashfull %d", nodes, rate, elapsed > 0 ? elapsed : 0,
+                hashFullPerMille());
+    if (!line.empty()) {
+        std::printf(" pv");
+        for (int i = 0; i < line.size(); ++i) {
+            std::putchar(' ');
+            moveToCoordinate(line, i);
+        }
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) {
     lastScore = score;
+    if (uciMode) {
+        printUciInfo(line, depth, score, 0);
+        return;
+    }
     int elapsed = elapsedTime();
     int rate = elapsed > 0 ? nodeCount / elapsed : 0;
     if (xboardMode || xboardThinking) {
@@ -94,14 +147,102 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
 
 int searchFromRoot(MoveList& line);
 
+// Searches root move i (made on the board) for the side to move; a zero window around alpha
+// first unless full is set, widened when the move proves better.
+int searchRootMove(int i, int depth, int alpha, int beta, bool full, MoveList& childLine) {
+    int side = board.sideToMove;
+    makeMove(rootMoves, i);
+    childLine.clear();
+    int score = -alphaBeta(side ^ 1, 1, depth - 4, full ? -beta : -alpha - 1, -alpha, childLine);
+    if (!full && alpha < score && score < beta) {
+        childLine.clear();
+        score = -alphaBeta(side ^ 1, 1, depth - 4, -beta, -alpha, childLine);
+    }
+    if (isDrawByRule())
+        score = DRAW_SCORE;
+    unmakeMove(rootMoves, i);
+    return score;
+}
+
+// The count best root moves at each depth: each pass searches, with a full window, the root
+// moves that the earlier passes of this depth have not taken and takes the best of them. The
+// best line becomes the caller's line and goes into the table as in the plain search; the
+// others are only reported. A stop keeps the lines of the last completed depth.
+int searchMultiPv(MoveList& line, int count) {
+    MoveList& childLine = plyLines[0];
+    int best = 0;
+    for (;;) {
+        int depth = 4 * iterationDepth;
+        nullMoveMade = 0;
+        followPv = 1;
+        orderMoves(0, rootMoves, line.empty() ? Move{0} : line[0]);
+        std::vector<char> taken(static_cast<size_t>(rootMoves.size()), 0);
+        int passes = count < rootMoves.size() ? count : rootMoves.size();
+        std::vector<MoveList> lines;
+        std::vector<int> scores;
+        for (int pass = 0; pass < passes; ++pass) {
+            int alpha = -INFINITE_SCORE;
+            int chosen = -1;
+            MoveList passLine;
+            for (int i = 0; i < rootMoves.size(); ++i) {
+                if (taken[static_cast<size_t>(i)])
+                    continue;
+                int score = searchRootMove(i, depth, alpha, INFINITE_SCORE, chosen < 0, childLine);
+                if (moveNow)
+                    return best;
+                if (chosen < 0 || score > alpha) {
+                    chosen = i;
+                    alpha = score;
+                    passLine.clear();
+                    passLine.push(rootMoves[i]);
+                    for (int j = 0; j < childLine.size(); ++j)
+                        passLine.push(childLine[j]);
+                    keepLegalPrefix(passLine);
+                }
+            }
+            taken[static_cast<size_t>(chosen)] = 1;
+            // A later pass may score higher than an earlier one when the table has learnt
+            // more in between: the lines go in score order, the first one the move to play.
+            size_t place = scores.size();
+            while (place > 0 && scores[place - 1] < alpha)
+                --place;
+            lines.insert(lines.begin() + static_cast<long>(place), passLine);
+            scores.insert(scores.begin() + static_cast<long>(place), alpha);
+        }
+        if (lines.empty())
+            return -INFINITE_SCORE;
+        line = lines[0];
+        best = scores[0];
+        storeHash(best, line[0], depth, EXACT);
+        writeLineToTable(line, best);
+        // The other dialogues show one thinking line per move, best first.
+        for (size_t r = 0; r < lines.size(); ++r)
+            if (uciMode)
+                printUciInfo(lines[r], iterationDepth, scores[r], static_cast<int>(r) + 1);
+            else
+                printThinking(lines[r], iterationDepth, scores[r]);
+        lastScore = best;
+        if (best > MATE_BOUND || best < -MATE_BOUND)
+            return best;
+        ++iterationDepth;
+        if (iterationDepth > maxDepth)
+            return best;
+    }
+}
+
 } // namespace
 
 int allotMoveTime() {
+    return allotMoveTime(gameHistory.size(), 0);
+}
+
+int allotMoveTime(int played, int movesToGo) {
     int remaining = engineClock - 1000;
-    int played = gameHistory.size();
     int movesLeft = 80 - played / 2;
     if (movesLeft < 40)
         movesLeft = 40;
+    if (movesToGo > 0)
+        movesLeft = movesToGo;
     int time;
     if (played <= 3) {
         time = remaining / movesLeft;
@@ -163,7 +304,7 @@ namespace {
 
 // The search after the book: iterative deepening from the root.
 int searchFromRoot(MoveList& line) {
-    if (!pondering && postMode == 1 && xboardMode == 0 && !xboardThinking) {
+    if (!pondering && postMode == 1 && xboardMode == 0 && !xboardThinking && !uciMode) {
         std::printf("ply score knodes   t  knps best line\n");
         std::fflush(stdout);
     }
@@ -171,12 +312,15 @@ int searchFromRoot(MoveList& line) {
     moveNow = 0;
     // The opponent's move ends a ponder search on the engine's own time, so it is looked for
     // as often as a short search looks at its clock.
-    bool shortTest = pondering || (!analyzing && searchTime < SHORT_SEARCH_TIME);
+    // A UCI interface keeps its own clock and expects prompt answers to every line.
+    bool shortTest = uciMode || pondering || (!analyzing && searchTime < SHORT_SEARCH_TIME);
     stopTestMask = shortTest ? SHORT_STOP_TEST_INTERVAL - 1 : STOP_TEST_INTERVAL - 1;
     startStopwatch();
 
     int tableScore = 0;
     lineFromTable(line, tableScore);
+    if (!line.empty() && !isRootMoveAllowed(line[0]))
+        line.clear();
     int startDepth = 1;
     if (!line.empty()) {
         startDepth = line.size();
@@ -198,6 +342,8 @@ int searchFromRoot(MoveList& line) {
     iterationDepth = startDepth;
     if (iterationDepth > maxDepth)
         return tableScore;
+    if (multiPv > 1)
+        return searchMultiPv(line, multiPv);
     MoveList& childLine = plyLines[0];
     int side = board.sideToMove;
     for (;;) {

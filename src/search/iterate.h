@@ -4,7 +4,9 @@
 #include "board/moveList.h"
 
 // Fills line with the best line (element 0 is the move to play); may answer from the book
-// when bookAllowed is 1. Returns the score of the last completed iteration, or 0.
+// when bookAllowed is 1. Only the moves of rootFilter (when it holds any) are played at the
+// root; with multiPv above 1 that many best moves are each searched to full depth. Returns the
+// score of the last completed iteration, or 0.
 int searchPosition(MoveList& line, int bookAllowed);
 // Searches on the position after the expected reply until input arrives; board as before.
 void ponderSearch(MoveList& line);
@@ -14,5 +16,8 @@ bool analysisSearch(MoveList& line);
 // The xboard dialogue's time for this move in milliseconds, from the clocks and the number of
 // moves played.
 int allotMoveTime();
+// The same with the number of plies played given (a game set up from a position is not in its
+// opening) and, when movesToGo is positive, that many moves left instead of the fixed count.
+int allotMoveTime(int played, int movesToGo);
 void printThinking(const MoveList& line, int depth, int score);
 void printPonderThinking(const MoveList& line, int depth, int score);

@@ -47,6 +47,11 @@ int rootMoveNumber = 0;
 char heldInput[HELD_INPUT_SIZE];
 int heldLength = 0;
 int heldNext = 0;
+// Interface settings of the running dialogue (see the header).
+int multiPv = 1;
+MoveList rootFilter;
+unsigned searchNodeLimit = 0;
+void (*lineInputTest)() = nullptr;
 
 // Playing strength (see the header); off until a level is set.
 int strengthLevel = 0;

@@ -77,6 +77,16 @@ constexpr int HELD_INPUT_SIZE = 256;
 extern char heldInput[HELD_INPUT_SIZE];
 extern int heldLength;
 extern int heldNext;
+// Number of best root moves searched to full depth and reported (1: the plain search).
+extern int multiPv;
+// Root moves the search may play; empty: every legal move.
+extern MoveList rootFilter;
+// The search stops once nodeCount reaches this many nodes; 0: no limit.
+extern unsigned searchNodeLimit;
+// A line-based dialogue's own test of waiting input, called by the periodic stop test in place
+// of the character peek; it answers what it can at once and sets moveNow to end the search.
+// nullptr: the character peek.
+extern void (*lineInputTest)();
 
 // Playing strength: the level on the rating-like scale, 0 for the full search (setStrength
 // writes it and the three values derived from it).

@@ -26,6 +26,9 @@ struct RowCase {
 
 const RowCase ROW_CASES[] = {
     {"moves", 0, "moves", ""},
+    {"uci", 0, "uci", ""},
+    {"uci", 1, nullptr, "uci"},
+    {"ucinewgame", 0, nullptr, "ucinewgame"},
     {"move e2e4", 0, "move", " e2e4"},
     {"movee2e4", 0, "move", "e2e4"},
     {"timeout 5", 0, "time", "out 5"},
@@ -78,7 +81,7 @@ const RowCase ROW_CASES[] = {
 } // namespace
 
 TEST(Dispatch, TableEndsWithTheRowThatTakesEveryLine) {
-    EXPECT_EQ(COMMAND_ROWS, 68);
+    EXPECT_EQ(COMMAND_ROWS, 69);
     EXPECT_EQ(COMMAND_TABLE[COMMAND_ROWS - 1].kind, ANY_LINE);
     for (int k = 0; k + 1 < COMMAND_ROWS; ++k)
         EXPECT_NE(COMMAND_TABLE[k].kind, ANY_LINE) << k;

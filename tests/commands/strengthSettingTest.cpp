@@ -5,6 +5,7 @@
 
 #include "commands/dispatch.h"
 #include "commands/state.h"
+#include "commands/uci.h"
 #include "search/state.h"
 #include "search/strength.h"
 
@@ -138,4 +139,30 @@ TEST_F(StrengthSetting, StartupLineNamesTheLevelOnlyWhenSet) {
     testing::internal::CaptureStdout();
     printStrengthStartupLine();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Playing strength = 1650 Elo\n");
+}
+
+TEST_F(StrengthSetting, UciOptionsFollowTheirPair) {
+    uciMode = 1;
+    testing::internal::CaptureStdout();
+    handleUciLine("setoption name UCI_Elo value 1400");
+    EXPECT_EQ(strengthLevel, 0) << "the rating counts only while the limit is on";
+    handleUciLine("setoption name UCI_LimitStrength value true");
+    EXPECT_EQ(strengthLevel, 1400);
+    handleUciLine("setoption name UCI_Elo value 1650");
+    EXPECT_EQ(strengthLevel, 1650);
+    std::string quiet = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(quiet, "");
+    // Values outside the declared range, or no check value, are refused and change nothing.
+    for (const char* line : {"setoption name UCI_Elo value 700", "setoption name UCI_Elo value x",
+                             "setoption name UCI_LimitStrength value maybe"}) {
+        testing::internal::CaptureStdout();
+        handleUciLine(line);
+        EXPECT_NE(testing::internal::GetCapturedStdout(), "") << line;
+        EXPECT_EQ(strengthLevel, 1650) << line;
+    }
+    testing::internal::CaptureStdout();
+    handleUciLine("setoption name UCI_LimitStrength value false");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(strengthLevel, 0);
+    uciMode = 0;
 }

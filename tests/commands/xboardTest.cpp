@@ -219,6 +219,9 @@ TEST_F(Xboard, OptionsSetTheirSettingsWithinTheirRanges) {
         {"option Resign Threshold=0", &resignThreshold, -600, ""},
         {"option Resign Threshold=-200000", &resignThreshold, -99999, ""},
         {"option Hash=16", &resignThreshold, -99999, "Error (unknown option): option Hash\n"},
+        {"option MultiPV=3", &multiPv, 3, ""},
+        {"option MultiPV=40", &multiPv, 16, ""},
+        {"option MultiPV=0", &multiPv, 1, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.line), c.shown) << c.line;
@@ -235,6 +238,7 @@ TEST_F(Xboard, OptionsSetTheirSettingsWithinTheirRanges) {
     EXPECT_FALSE(probeHash(entry));
     bookState.bookThreshold = 5;
     bookState.bookSelectivity = 50;
+    multiPv = 1;
 }
 
 // "memory N" sizes the table by the ini key's rule.

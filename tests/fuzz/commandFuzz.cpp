@@ -65,16 +65,17 @@ bool menuWouldTimeProbes() {
 }
 
 // Runs one collected line as the input loop would, except the lines that would end the
-// process ("exit" at the console, "quit"), take seconds ("speedtest", the book menu's probe
-// timing), allocate a large table ("hashsize N", "memory N") or write a file of any name
-// ("save FILE").
+// process ("exit" at the console, "quit", and "uci", whose dialogue reads standard input itself
+// until it ends), take seconds ("speedtest", the book menu's probe timing), allocate a large
+// table ("hashsize N", "memory N") or write a file of any name ("save FILE").
 void dispatchLine() {
     commandBuffer[commandLength] = 0;
     const char* arguments = nullptr;
     const CommandRow* row = commandBuffer[0] ? findCommandRow(commandBuffer, arguments) : nullptr;
     if (row && row->keyword &&
         ((std::strcmp(row->keyword, "exit") == 0 && !xboardMode) ||
-         std::strcmp(row->keyword, "quit") == 0 || std::strcmp(row->keyword, "speedtest") == 0)) {
+         std::strcmp(row->keyword, "quit") == 0 || std::strcmp(row->keyword, "speedtest") == 0 ||
+         std::strcmp(row->keyword, "uci") == 0)) {
         commandLength = 0;
         return;
     }

@@ -2,6 +2,7 @@
 """Full games between quon and real xboard engines, every move checked by a referee.
 
 Usage: matchTest.py QUON_BINARY [GAME_NUMBER ...]
+       matchTest.py --uci QUON_BINARY [GAME_NUMBER ...]   (quon in UCI against stockfish)
 
 The script is the graphical interface: it starts quon and an opponent (fairymax, phalanx, sjeng
 from Debian's packages), keeps both clocks, sends "time"/"otim" before every move as xboard does,
@@ -57,6 +58,21 @@ GAMES = [
     ("phalanx", "white", BULLET, None, OPENING),
     ("fairymax", "black", BULLET, None, OPENING),
 ]
+
+# Games with quon speaking UCI against stockfish at its lowest skill level, also in UCI:
+# (quon's colour, time control, start FEN or None, opening moves, quon ponders).
+UCI_INCREMENT = (0, 4.0, 0.05, None, 0, 300)
+UCI_MOVES_TO_GO = (20, 5.0, 0.0, None, 0, 300)
+UCI_GAMES = [
+    ("white", UCI_INCREMENT, None, OPENING, False),
+    ("black", UCI_INCREMENT, None, OPENING, False),
+    ("white", UCI_MOVES_TO_GO, FEN_KING_AND_QUEEN_WINGS, [], True),
+    ("black", UCI_MOVES_TO_GO, FEN_QUEEN_AND_KING_WINGS, [], True),
+]
+# "bestmove 0000" answers a search of a position without a legal move (a ponder search on a
+# mating reply); it is never a move of the game.
+BEST_MOVE_LINE = re.compile(r"^bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)"
+                            r"( ponder ([a-h][1-8][a-h][1-8][qrbn]?))?$")
 
 MIN_GAMES = 4             # fewer playable games than this make no match
 # A move under "st" may pass the fixed time by this much, as interfaces round their clocks.
@@ -555,7 +571,159 @@ class Game:
         return status
 
 
+class UciGame(Game):
+    """A game in which both quon and stockfish (Skill Level 0) speak UCI, as under a UCI
+    interface: "position ... moves ...", "go wtime btime winc binc [movestogo]", "bestmove".
+    Where quon ponders, it is sent "go ponder" on its expected reply and then "ponderhit" or
+    "stop", and its clock runs from the ponderhit on."""
+
+    def __init__(self, number, plan, programs, scratch):
+        colour, control, startFen, opening, self.ponder = plan
+        super().__init__(number, ("stockfish", colour, control, startFen, opening), programs,
+                         scratch)
+        self.quonClaims = []
+        self.ponderHits = 0
+
+    def startUci(self, name, argv, options):
+        env = dict(os.environ, HOME=self.scratch, QUON_LOCAL_ONLY="1")
+        engine = Engine(name, argv, self.scratch, env)
+        engine.send("uci")
+        if engine.waitFor(lambda line: line == "uciok", 10) is None:
+            raise Failure(f"{name} did not answer uci")
+        for option in options:
+            engine.send("setoption name " + option)
+        engine.send("ucinewgame")
+        engine.send("isready")
+        if engine.waitFor(lambda line: line == "readyok", 10) is None:
+            raise Failure(f"{name} did not answer isready")
+        return engine
+
+    def positionText(self, moves):
+        text = f"position fen {self.startFen}" if self.startFen else "position startpos"
+        return text + (" moves " + " ".join(moves) if moves else "")
+
+    def goText(self, clock, movesMade, side, ponder=False):
+        text = "go ponder " if ponder else "go "
+        text += (f"wtime {int(clock['white'] * 1000)} btime {int(clock['black'] * 1000)} "
+                 f"winc {int(self.increment * 1000)} binc {int(self.increment * 1000)}")
+        if self.movesPerControl:
+            text += f" movestogo {self.movesPerControl - movesMade[side] % self.movesPerControl}"
+        return text
+
+    def awaitBestMove(self, engine, deadline, fen):
+        while True:
+            line = engine.readLine(deadline - time.monotonic())
+            if line is None:
+                raise Failure(f"{engine.name} stalled at {fen}")
+            if engine is self.quon and line.startswith("info string") and "book" not in line:
+                raise Failure(f"quon complained: '{line}' at {fen}")
+            if line.startswith("bestmove"):
+                match = BEST_MOVE_LINE.match(line)
+                if not match:
+                    raise Failure(f"{engine.name} sent the malformed line '{line}' at {fen}")
+                return match.group(1), match.group(3)
+
+    def play(self):
+        self.fenAtStart = self.startFen or START_FEN
+        self.referee = Referee(self.programs["stockfish"], self.scratch)
+        book = os.path.join(os.path.dirname(self.programs["quon"]), "book.bk")
+        if os.path.exists(book):
+            os.symlink(book, os.path.join(self.scratch, "book.bk"))
+        self.quon = self.startUci("quon", [self.programs["quon"]],
+                                  ["Move Overhead value 30"] +
+                                  (["Ponder value true"] if self.ponder else []))
+        self.opponent = self.startUci("stockfish", [self.programs["stockfish"]],
+                                      ["Skill Level value 0", "Threads value 1", "Hash value 16"])
+        engines = {self.quonColour: self.quon,
+                   ("black" if self.quonColour == "white" else "white"): self.opponent}
+        clock = {"white": self.base, "black": self.base}
+        movesMade = {"white": (len(self.opening) + 1) // 2, "black": len(self.opening) // 2}
+        legal, inCheck, fen = self.examine()
+        self.fens.append(fen)
+        for move in self.opening:
+            self.moves.append(move)
+            legal, inCheck, fen = self.examine()
+            self.fens.append(fen)
+        pondering = None  # quon's expected reply while it ponders on it
+        try:
+            while True:
+                side = "white" if fen.split()[1] == "w" else "black"
+                engine = engines[side]
+                isQuon = engine is self.quon
+                if isQuon and pondering is not None:
+                    if self.moves[-1] == pondering:
+                        self.ponderHits += 1
+                        self.quon.send("ponderhit")
+                        start = time.monotonic()
+                    else:
+                        self.quon.send("stop")
+                        self.awaitBestMove(self.quon, time.monotonic() + STALL_GRACE, fen)
+                        pondering = None
+                if not isQuon or pondering is None:
+                    engine.send(self.positionText(self.moves))
+                    engine.send(self.goText(clock, movesMade, side))
+                    start = time.monotonic()
+                if isQuon:
+                    pondering = None
+                move, expected = self.awaitBestMove(engine, start + clock[side] + STALL_GRACE, fen)
+                elapsed = time.monotonic() - start
+                clock[side] -= elapsed
+                if clock[side] < 0:
+                    if isQuon:
+                        raise Failure(f"quon moved {move} after its flag fell "
+                                      f"({-clock[side]:.3f} s late)")
+                    self.finish(*self.winForQuon("stockfish lost on time"))
+                    return
+                if isQuon:
+                    left = clock[side]
+                    self.smallestClock = left if self.smallestClock is None else min(self.smallestClock, left)
+                movesMade[side] += 1
+                clock[side] += self.increment
+                if self.movesPerControl and movesMade[side] % self.movesPerControl == 0:
+                    clock[side] += self.base
+                if move not in legal:
+                    who = "quon" if isQuon else "stockfish"
+                    raise Failure(f"{who} played the illegal move {move} at {fen}")
+                self.moves.append(move)
+                legal, inCheck, fen = self.examine()
+                self.fens.append(fen)
+                end = self.refereeEnd(legal, inCheck, fen)
+                if end:
+                    self.finish(*end)
+                    return
+                if isQuon and self.ponder and expected and expected in legal:
+                    self.quon.send(self.positionText(self.moves + [expected]))
+                    self.quon.send(self.goText(clock, movesMade, side, ponder=True))
+                    pondering = expected
+        except EngineGone as gone:
+            if self.quon.proc.poll() is not None or str(gone).startswith("quon "):
+                raise Failure(f"quon crashed: {gone}")
+            raise Failure(f"stockfish ended: {gone}")
+
+    def close(self):
+        status = None
+        for engine in (getattr(self, "quon", None), getattr(self, "opponent", None)):
+            if engine is not None:
+                code = engine.close()
+                if engine is self.quon:
+                    status = code
+        if getattr(self, "referee", None):
+            self.referee.close()
+        return status
+
+
+def uciLabel(number, plan):
+    colour, control, startFen, opening, ponder = plan
+    return (f"UCI game {number}: quon ({colour}) against stockfish at skill level 0, "
+            + (f"{control[0]} moves in {control[1]:g} s" if control[0]
+               else f"{control[1]:g} s + {control[2]:g} s a move")
+            + (f", from {startFen}" if startFen else ", opening " + " ".join(opening))
+            + (", quon pondering" if ponder else ""))
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--uci":
+        return uciMain(sys.argv[2:])
     if len(sys.argv) < 2:
         print(__doc__)
         return 2
@@ -625,6 +793,52 @@ def main():
     if largest[0] is not None:
         print(f"largest overrun of the allotted time: {largest[2]:.0f} ms "
               f"(game {largest[0]}, ply {largest[1]})")
+    print(f"{played} passed, {failures} failed")
+    return 1 if failures else 0
+
+
+def uciMain(args):
+    """matchTest.py --uci QUON_BINARY [GAME_NUMBER ...]: the UCI games."""
+    if not args:
+        print(__doc__)
+        return 2
+    programs = {"quon": os.path.abspath(args[0]), "stockfish": findProgram("stockfish")}
+    if programs["stockfish"] is None:
+        print("not installed: stockfish")
+        return 1 if os.environ.get("CI") else 77
+    chosen = [int(arg) for arg in args[1:]] or list(range(1, len(UCI_GAMES) + 1))
+    failures = 0
+    points = 0.0
+    for number in chosen:
+        plan = UCI_GAMES[number - 1]
+        label = uciLabel(number, plan)
+        with tempfile.TemporaryDirectory() as scratch:
+            game = UciGame(number, plan, programs, scratch)
+            try:
+                game.play()
+            except Failure as failure:
+                failures += 1
+                print(f"{label}\n  FAILED: {failure}")
+                quon = getattr(game, "quon", None)
+                if quon is not None:
+                    print("  quon's last lines:\n    " + quon.tail().replace("\n", "\n    "))
+                print("  moves: " + " ".join(game.moves))
+                game.close()
+                continue
+            status = game.close()
+            stderrText = open(os.path.join(scratch, "quon.stderr"), "rb").read()
+        if status != 0 or stderrText:
+            failures += 1
+            print(f"{label}\n  FAILED: quon ended with status {status}, standard error "
+                  f"{stderrText[:200]!r}")
+            continue
+        points += game.quonPoints()
+        smallest = f"{game.smallestClock:.2f} s" if game.smallestClock is not None else "-"
+        print(f"{label}\n  {game.result} ({game.reason}) after {len(game.moves)} plies; "
+              f"quon's smallest clock {smallest}"
+              + (f"; {game.ponderHits} ponderhits" if game.ponder else ""))
+    played = len(chosen) - failures
+    print(f"score: quon {points:g} of {played} complete UCI games")
     print(f"{played} passed, {failures} failed")
     return 1 if failures else 0
 

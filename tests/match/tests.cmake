@@ -14,3 +14,11 @@ add_test(NAME match/strengthLevel
         --tc 40/4 --games 4 --concurrency 2 quon@1200 fairymax)
 set_tests_properties(match/strengthLevel PROPERTIES LABELS match TIMEOUT 300
     SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
+
+# Quon speaking UCI against stockfish at skill level 0, pondering in two of the games, with the
+# same referee.
+add_test(NAME match/uciGames
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/match/matchTest.py --uci
+        $<TARGET_FILE:quon>)
+set_tests_properties(match/uciGames PROPERTIES LABELS match TIMEOUT 600 SKIP_RETURN_CODE 77
+    RUN_SERIAL TRUE)

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Plays Quon, spoken to in UCI through Debian's polyglot adaptor, against phalanx under Debian's
+# xboard on a virtual X display, and saves a screenshot of the board once the game has run.
+#
+#   tools/xboardPolyglotScreenshot.sh [OUTPUT.png [SECONDS]]
+#
+# Needs build/quon and the Debian packages xboard, polyglot, xvfb, phalanx, x11-apps and
+# imagemagick. The polyglot ini is generated into a scratch directory, which also holds
+# everything the game writes; the PGN of the game and polyglot's log of the UCI dialogue are
+# copied beside the screenshot.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+output=${1:-$root/build/xboard-polyglot.png}
+seconds=${2:-40}
+quon=$root/build/quon
+export PATH=/usr/bin:$PATH:/usr/games
+
+for program in xboard polyglot Xvfb phalanx xwd convert; do
+    if ! command -v "$program" >/dev/null; then
+        echo "missing $program (Debian packages: xboard polyglot xvfb phalanx x11-apps imagemagick)"
+        exit 1
+    fi
+done
+if [ ! -x "$quon" ] || [ ! -f "$root/build/book.bk" ]; then
+    echo "build/quon or build/book.bk is missing: build first (tools/test.sh or tools/play.sh)"
+    exit 1
+fi
+
+work=$(mktemp -d)
+xvfbPid=
+xboardPid=
+cleanup() {
+    [ -n "$xboardPid" ] && kill "$xboardPid" 2>/dev/null || true
+    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfbPid=$!
+for _ in $(seq 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+display=:$(head -n 1 "$work/display")
+
+# Polyglot starts Quon in a directory of its own (ini file and opening book beside it) and
+# sends "uci" as its first line; the [Engine] section is handed over as setoption lines.
+mkdir "$work/quon" "$work/phalanx"
+echo "# Quon under polyglot: the built-in settings" >"$work/quon/quonx.ini"
+ln -s "$root/build/book.bk" "$work/quon/book.bk"
+cat >"$work/quon.ini" <<INI
+[PolyGlot]
+EngineName = Quon (UCI)
+EngineDir = $work/quon
+EngineCommand = env QUON_LOCAL_ONLY=1 $quon
+Book = false
+Log = true
+LogFile = $work/polyglot.log
+Resign = false
+
+[Engine]
+Hash = 64
+OwnBook = true
+Move Overhead = 50
+MultiPV = 1
+INI
+
+HOME=$work DISPLAY=$display xboard \
+    -fcp "polyglot $work/quon.ini" -fd "$work" -fn "Quon (UCI)" \
+    -scp phalanx -sd "$work/phalanx" -sn Phalanx \
+    -matchGames 1 -timeControl 1 -timeIncrement 1 \
+    -saveGameFile "$work/game.pgn" -autoCallFlag true -popupExitMessage false \
+    -showThinking true -boardSize Medium >"$work/xboard.log" 2>&1 &
+xboardPid=$!
+
+sleep "$seconds"
+DISPLAY=$display xwd -root -silent | convert xwd:- "$output"
+echo "screenshot: $output"
+if [ -s "$work/game.pgn" ]; then
+    cp "$work/game.pgn" "${output%.png}.pgn"
+    echo "game: ${output%.png}.pgn"
+fi
+if [ -s "$work/polyglot.log" ]; then
+    cp "$work/polyglot.log" "${output%.png}.polyglot.log"
+    echo "polyglot's log: ${output%.png}.polyglot.log"
+fi
