@@ -2,6 +2,7 @@
 // search too), the commands of an interface, the options, and the engine's answers.
 #include "commands/uci.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -231,7 +232,7 @@ void printIdentification() {
     std::printf("id name Quon 1.3 RX\n");
     std::printf("id author the Quon authors\n");
     std::printf("option name Hash type spin default %d min %d max %d\n", hashTableMegabytes(),
-                MIN_HASH_MB, MAX_HASH_MB);
+                MIN_HASH_MB, largestHashMegabytes());
     std::printf("option name Clear Hash type button\n");
     std::printf("option name Ponder type check default %s\n", uciPonderOption ? "true" : "false");
     std::printf("option name OwnBook type check default %s\n", ownBook ? "true" : "false");
@@ -273,7 +274,9 @@ void setHashMegabytes(int megabytes) {
     // The size the table has already (the default one included) keeps its exact entry count.
     if (megabytes == hashTableMegabytes())
         return;
-    hashEntries = hashEntriesForMegabytes(megabytes);
+    // Beyond what "hashsize" allows, up to the machine's limit, which the allocation enforces.
+    hashEntries = static_cast<int>(
+        std::min<long long>(static_cast<long long>(megabytes) * HASH_ENTRIES_PER_MB, INT_MAX));
     allocateHashTableOrSmaller();
 }
 
@@ -318,7 +321,7 @@ void setOption(const Words& words) {
     bool valid = true;
     int number = 0;
     if (is("Hash")) {
-        valid = readSpin(value, MIN_HASH_MB, MAX_HASH_MB, number);
+        valid = readSpin(value, MIN_HASH_MB, largestHashMegabytes(), number);
         if (valid)
             setHashMegabytes(number);
     } else if (is("Clear Hash")) {
