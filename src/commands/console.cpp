@@ -69,6 +69,7 @@ const char* const HELP_TEXT[] = {
     "white               : WHITE to move",
     "xboard              : switch to xboard mode",
     "save filename       : append the game to filename in PGN",
+    "elo n [seed]        : playing strength 800..1800 (1800: full), seed of its choices",
     "uci                 : switch to the UCI dialogue",
 };
 

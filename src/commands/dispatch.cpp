@@ -13,10 +13,12 @@
 #include "commands/pgnExport.h"
 #include "commands/setupMode.h"
 #include "commands/state.h"
+#include "commands/strengthSetting.h"
 #include "commands/uci.h"
 #include "commands/xboard.h"
 #include "search/profile.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "startup/state.h"
 
 namespace {
@@ -67,6 +69,7 @@ const CommandRow COMMAND_TABLE[] = {
     {"draw", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardDraw},
     {"d", nullptr, EXACT_MATCH, BOTH_DIALOGUES, displayCommand},
     {"easy", nullptr, EXACT_MATCH, BOTH_DIALOGUES, easyCommand},
+    {"elo", nullptr, PREFIX_MATCH, BOTH_DIALOGUES, eloCommand},
     {"exit", nullptr, EXACT_MATCH, BOTH_DIALOGUES, exitCommand},
     {"quit", nullptr, EXACT_MATCH, BOTH_DIALOGUES, quitCommand},
     {"force", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardForce},
@@ -185,4 +188,7 @@ void resetSettings() {
     resignSent = 0;
     analyzeMode = analysisFinished = 0;
     setSearchProfile(DEFAULT_PROFILE);
+    strengthElo = FULL_STRENGTH;
+    strengthLimited = 0;
+    setStrength(0);
 }

@@ -2,6 +2,8 @@
 // commands/state.h).
 #include "commands/state.h"
 
+#include "search/strength.h"
+
 int xboardMode = 0;
 int uciMode = 0;
 int computerSide = 0;
@@ -24,6 +26,8 @@ int engineRating = 0;
 int opponentRating = 0;
 char opponentName[NAME_SIZE] = "";
 char hostName[NAME_SIZE] = "";
+int strengthElo = FULL_STRENGTH;
+int strengthLimited = 0;
 int moveNow = 0;
 
 // Written by "level", "time" and "st".

@@ -47,6 +47,11 @@ extern int engineRating;
 extern int opponentRating;
 extern char opponentName[NAME_SIZE];
 extern char hostName[NAME_SIZE];
+// Playing strength as the interfaces set it: the rating of UCI_Elo (FULL_STRENGTH until set)
+// and the UCI_LimitStrength switch (0 off); the level in effect is in search/state.h.
+extern int strengthElo;
+extern int strengthLimited;
+
 // Set by "?" and by waiting input: the running search stops and moves.
 extern int moveNow;
 

@@ -2,6 +2,7 @@
 // search too), the commands of an interface, the options, and the engine's answers.
 #include "commands/uci.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "commands/console.h"
 #include "commands/dispatch.h"
 #include "commands/state.h"
+#include "commands/strengthSetting.h"
 #include "notation/moveNotation.h"
 #include "notation/textInput.h"
 #include "search/clock.h"
@@ -31,6 +33,7 @@
 #include "search/moveOrder.h"
 #include "search/profile.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/transTable.h"
 
 namespace {
@@ -230,7 +233,7 @@ void printIdentification() {
     std::printf("id name Quon 1.3 RX\n");
     std::printf("id author the Quon authors\n");
     std::printf("option name Hash type spin default %d min %d max %d\n", hashTableMegabytes(),
-                MIN_HASH_MB, MAX_HASH_MB);
+                MIN_HASH_MB, largestHashMegabytes());
     std::printf("option name Clear Hash type button\n");
     std::printf("option name Ponder type check default %s\n", uciPonderOption ? "true" : "false");
     std::printf("option name OwnBook type check default %s\n", ownBook ? "true" : "false");
@@ -245,6 +248,10 @@ void printIdentification() {
     std::printf("option name Search Profile type combo default %s var %s var %s\n",
                 searchProfileName(searchProfile), searchProfileName(DEFAULT_PROFILE),
                 searchProfileName(STRONG_PROFILE));
+    std::printf("option name %s type check default %s\n", LIMIT_STRENGTH_OPTION,
+                strengthLimited ? "true" : "false");
+    std::printf("option name %s type spin default %d min %d max %d\n", ELO_OPTION, strengthElo,
+                MIN_STRENGTH, FULL_STRENGTH);
     std::printf("uciok\n");
     std::fflush(stdout);
 }
@@ -271,7 +278,9 @@ void setHashMegabytes(int megabytes) {
     // The size the table has already (the default one included) keeps its exact entry count.
     if (megabytes == hashTableMegabytes())
         return;
-    hashEntries = hashEntriesForMegabytes(megabytes);
+    // Beyond what "hashsize" allows, up to the machine's limit, which the allocation enforces.
+    hashEntries = static_cast<int>(
+        std::min<long long>(static_cast<long long>(megabytes) * HASH_ENTRIES_PER_MB, INT_MAX));
     allocateHashTableOrSmaller();
 }
 
@@ -316,7 +325,7 @@ void setOption(const Words& words) {
     bool valid = true;
     int number = 0;
     if (is("Hash")) {
-        valid = readSpin(value, MIN_HASH_MB, MAX_HASH_MB, number);
+        valid = readSpin(value, MIN_HASH_MB, largestHashMegabytes(), number);
         if (valid)
             setHashMegabytes(number);
     } else if (is("Clear Hash")) {
@@ -344,6 +353,15 @@ void setOption(const Words& words) {
         valid = number >= 0;
         if (valid)
             setSearchProfile(number);
+    } else if (is(LIMIT_STRENGTH_OPTION)) {
+        int on = strengthLimited;
+        valid = readCheck(value, on);
+        if (valid)
+            setLimitStrength(on == 1);
+    } else if (is(ELO_OPTION)) {
+        valid = readSpin(value, MIN_STRENGTH, FULL_STRENGTH, number);
+        if (valid)
+            setStrengthElo(number);
     } else {
         sendInfo("no such option: " + name);
         return;

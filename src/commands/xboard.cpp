@@ -16,6 +16,7 @@
 #include "book/bookFile.h"
 #include "book/state.h"
 #include "commands/state.h"
+#include "commands/strengthSetting.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
@@ -26,6 +27,7 @@
 #include "search/iterate.h"
 #include "search/profile.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/transTable.h"
 #include "startup/state.h"
 
@@ -251,6 +253,7 @@ void xboardProtover(const char*) {
     std::printf("feature option=\"%s -combo %s%s /// %s%s\"\n", SEARCH_PROFILE_OPTION,
                 strong ? "" : "*", searchProfileName(DEFAULT_PROFILE), strong ? "*" : "",
                 searchProfileName(STRONG_PROFILE));
+    printStrengthFeatures();
     std::printf("feature done=1\n");
     std::fflush(stdout);
 }
@@ -361,6 +364,14 @@ void xboardOption(const char* arguments) {
             setSearchProfile(number);
     } else if (std::strcmp(name, MULTI_PV_OPTION) == 0) {
         valid = readSpin(value, 1, MAX_MULTI_PV, multiPv);
+    } else if (std::strcmp(name, LIMIT_STRENGTH_OPTION) == 0) {
+        valid = readSpin(value, 0, 1, number);
+        if (valid)
+            setLimitStrength(number == 1);
+    } else if (std::strcmp(name, ELO_OPTION) == 0) {
+        valid = readSpin(value, MIN_STRENGTH, FULL_STRENGTH, number);
+        if (valid)
+            setStrengthElo(number);
     } else {
         known = false;
     }

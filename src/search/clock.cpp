@@ -137,4 +137,6 @@ void countNode() {
     nodeCount = static_cast<int>(before + 1u);
     if ((before & stopTestMask) == 0 || before + 1u == searchNodeLimit)
         testSearchStop();
+    if (levelNodeLimit != 0 && nodeCount >= levelNodeLimit)
+        moveNow = 1;
 }

@@ -37,5 +37,6 @@ void printSearchStatus();
 // search goes on.
 void testSearchStop();
 // Counts one node in nodeCount (wrapping, never overflowing) and runs the stop test when the
-// count before it has none of the bits of stopTestMask set, and when it reaches searchNodeLimit.
+// count before it has none of the bits of stopTestMask set, and when it reaches searchNodeLimit
+// or levelNodeLimit.
 void countNode();

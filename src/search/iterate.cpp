@@ -19,6 +19,7 @@
 #include "search/clock.h"
 #include "search/moveOrder.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/transTable.h"
 
 namespace {
@@ -165,6 +166,8 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
     printMoveList(line, 2);
     std::cout.flush();
 }
+
+int searchFromRoot(MoveList& line, long long softTime);
 
 // Searches root move i (made on the board) for the side to move; a zero window around alpha
 // first unless full is set, widened when the move proves better.
@@ -322,7 +325,22 @@ int searchPosition(MoveList& line, int bookAllowed) {
         if (!line.empty())
             return 0;
     }
+    if (strengthLevel == 0)
+        return searchFromRoot(line, softTime);
+    // The level spends its share of the time; the setting itself is kept for the next move.
+    int fullTime = searchTime;
+    searchTime = static_cast<int>(static_cast<long long>(searchTime) * strengthTimePercent / 100);
+    int score = searchFromRoot(line, softTime * strengthTimePercent / 100);
+    searchTime = fullTime;
+    levelNodeLimit = 0;
+    return score;
+}
 
+namespace {
+
+// The search after the book: iterative deepening from the root. With the time manager no
+// iteration starts past half of softTime (milliseconds).
+int searchFromRoot(MoveList& line, long long softTime) {
     if (!pondering && postMode == 1 && xboardMode == 0 && !xboardThinking && !uciMode) {
         std::printf("ply score knodes   t  knps best line\n");
         std::fflush(stdout);
@@ -345,6 +363,8 @@ int searchPosition(MoveList& line, int bookAllowed) {
         startDepth = line.size();
         reportLine(line, startDepth, tableScore);
     }
+    // At a level the node budget stops the search only once it has a move to play.
+    levelNodeLimit = strengthLevel != 0 && !line.empty() ? strengthNodeBudget : 0;
 
     rootMoveNumber = 0;
     generateRootMoves();
@@ -353,6 +373,8 @@ int searchPosition(MoveList& line, int bookAllowed) {
         line.push(rootMoves[0]);
         return 0;
     }
+    if (strengthLevel != 0)
+        drawRootMargins(rootMoves);
 
     iterationDepth = startDepth;
     if (iterationDepth > maxDepth)
@@ -379,19 +401,25 @@ int searchPosition(MoveList& line, int bookAllowed) {
         for (int i = 0; i < rootMoves.size(); ++i) {
             rootMoveNumber = i;
             makeMove(rootMoves, i);
+            // A level's margin raises the move's score: the move is searched with the window
+            // lowered by as much, so that close moves can overtake the best one.
+            int margin = rootMargin(rootMoves[i]);
+            int low = alpha - margin;
+            int high = beta - margin;
             int score;
             childLine.clear();
             if (followPv) {
-                score = -alphaBeta(side ^ 1, 1, depth - 4, -beta, -alpha, childLine);
+                score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
             } else {
-                score = -alphaBeta(side ^ 1, 1, depth - 4, -alpha - 1, -alpha, childLine);
-                if (alpha < score && score < beta) {
+                score = -alphaBeta(side ^ 1, 1, depth - 4, -low - 1, -low, childLine);
+                if (low < score && score < high) {
                     childLine.clear();
-                    score = -alphaBeta(side ^ 1, 1, depth - 4, -beta, -alpha, childLine);
+                    score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
                 }
             }
             if (isDrawByRule())
                 score = DRAW_SCORE;
+            score += margin;
             unmakeMove(rootMoves, i);
             if (moveNow) {
                 // Stopped before any line was found (input already waiting at the first node,
@@ -441,6 +469,13 @@ int searchPosition(MoveList& line, int bookAllowed) {
         }
         if ((alpha > MATE_BOUND || alpha < -MATE_BOUND) && isMateSettled(alpha))
             return alpha;
+        if (strengthLevel != 0) {
+            // The next iteration would cost several times as much: past half the budget it
+            // is not begun, so that the level's depth does not hang on where the cut falls.
+            if (nodeCount >= strengthNodeBudget / 2)
+                return alpha;
+            levelNodeLimit = strengthNodeBudget;
+        }
         ++iterationDepth;
         if (iterationDepth > maxDepth)
             return alpha;
@@ -457,6 +492,8 @@ int searchPosition(MoveList& line, int bookAllowed) {
         firstMove = line.empty() ? Move{0} : line[0];
     }
 }
+
+} // namespace
 
 void ponderSearch(MoveList& line) {
     MoveList expected;

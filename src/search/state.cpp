@@ -56,6 +56,14 @@ void (*lineInputTest)() = nullptr;
 // The profile chosen and its switches, written by setSearchProfile.
 int searchProfile = DEFAULT_PROFILE;
 SearchSwitches searchSwitches = {false, false, false, false, false, false};
+// Playing strength (see the header); off until a level is set.
+int strengthLevel = 0;
+int strengthNodeBudget = 0;
+int strengthMargin = 0;
+int strengthTimePercent = 100;
+uint64_t strengthRandomState = 0;
+int rootMargins[64][64];
+int levelNodeLimit = 0;
 
 // Storage reused node after node; lists keep their capacity when cleared.
 MoveList plyMoves[MAX_PLY];

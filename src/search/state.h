@@ -108,6 +108,22 @@ struct SearchSwitches {
 extern int searchProfile;
 // The techniques in force, set from searchProfile.
 extern SearchSwitches searchSwitches;
+// Playing strength: the level on the rating-like scale, 0 for the full search (setStrength
+// writes it and the three values derived from it).
+extern int strengthLevel;
+// Nodes a move may take at the level; 0 without a level.
+extern int strengthNodeBudget;
+// Largest random margin in centipawns that a root move may gain at the level.
+extern int strengthMargin;
+// Share of the time for the move, in percent, that the level spends.
+extern int strengthTimePercent;
+// State of the level's random stream (seeded from the clock at start-up or by a set seed).
+extern uint64_t strengthRandomState;
+// The margins drawn for the root moves of the current search, by from and to square.
+extern int rootMargins[64][64];
+// Node count at which the running search stops at a level (its budget, armed once the search
+// has a move to play); 0 for no such limit.
+extern int levelNodeLimit;
 
 // Each node's generated moves and the line it hands to its children, indexed by ply.
 extern MoveList plyMoves[MAX_PLY];

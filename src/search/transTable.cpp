@@ -160,6 +160,11 @@ long long tableMemoryLimit() {
     return static_cast<long long>(pages) * pageSize / 2;
 }
 
+int largestHashMegabytes() {
+    const long long countable = static_cast<long long>(INT_MAX) * HASH_ENTRY_SIZE;
+    return static_cast<int>(std::min(tableMemoryLimit(), countable) / BYTES_PER_MB);
+}
+
 void limitHashEntries() {
     const long long limit = tableMemoryLimit();
     const long long room = limit - static_cast<long long>(pawnEntries) * PAWN_ENTRY_BYTES;

@@ -52,6 +52,9 @@ void setHashEntriesFromMegabytes(int megabytes);
 // allocation that succeeds proves nothing; a table beyond this would push the machine into
 // swapping or the out-of-memory killer during a long search.
 long long tableMemoryLimit();
+// The largest table in whole MB that an interface may ask for: the memory limit, and no more
+// entries than hashEntries can count.
+int largestHashMegabytes();
 // Cuts hashEntries so that the table and the pawn table in place fit in tableMemoryLimit,
 // with one warning line when it cuts. Every way of sizing the table passes through here.
 void limitHashEntries();

@@ -47,7 +47,8 @@ void setProfileFromIni(const char* value) {
 bool isCommandLine(const char* line) {
     return startsWith(line, "time") || startsWith(line, "depth") ||
            std::strcmp(line, "easy") == 0 || std::strcmp(line, "hard") == 0 ||
-           startsWith(line, "resignthreshold") || startsWith(line, "endgame");
+           startsWith(line, "resignthreshold") || startsWith(line, "endgame") ||
+           startsWith(line, "elo");
 }
 
 } // namespace

@@ -14,11 +14,13 @@
 #include "book/state.h"
 #include "commands/console.h"
 #include "commands/state.h"
+#include "commands/strengthSetting.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
 #include "notation/textInput.h"
 #include "search/clock.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/transTable.h"
 #include "startup/dataFiles.h"
 #include "startup/iniFile.h"
@@ -88,6 +90,8 @@ void initialiseProgram(const char* argument0) {
     // The log and the ini file are looked for beside the program, so the path comes first.
     openGameLog();
     startStopwatch();
+    // Before the ini file, whose "elo" line may set a seed of its own.
+    seedStrengthRandom(static_cast<uint64_t>(wallClockMilliseconds()));
     // Defaults before the ini file, which overrides them.
     setDefaults();
     // Ini lines run as commands only change settings; an unknown word among them meets the
@@ -132,6 +136,7 @@ void finishStartup() {
     newGame();
     std::printf("Hash table size = %d MB\n", hashTableMegabytes());
     std::printf("Time controls: depth = %d, time = %d\n", maxDepth, searchTime / 1000);
+    printStrengthStartupLine();
     std::printf("\"help\" displays a list of commands\n");
     std::fflush(stdout);
 }

@@ -195,13 +195,14 @@ TEST_F(Console, HelpTextKeepsItsColumns) {
         else
             EXPECT_EQ(colon, 20u) << line;
     }
-    EXPECT_EQ(lines, 40);
+    EXPECT_EQ(lines, 41);
     EXPECT_NE(text.find("cc                  : play computer-to-computer \n"), std::string::npos);
     EXPECT_NE(text.find("xboard              : switch to xboard mode\n"
                         "save filename       : append the game to filename in PGN\n"),
               std::string::npos);
     // The UCI line comes last, after the lines of the console and xboard dialogues.
     EXPECT_EQ(text.substr(text.size() - 49), "uci                 : switch to the UCI dialogue\n");
+    EXPECT_EQ(text.substr(text.size() - 49 - 83, 5), "elo n");
 }
 
 TEST_F(Console, BookWithoutABookOffersCreation) {

@@ -69,6 +69,12 @@ const RowCase ROW_CASES[] = {
     {"profile strong", 1, nullptr, "profile strong"},
     {"option Search Profile=Strong", 1, "option", " Search Profile=Strong"},
     {"option Search Profile=Strong", 0, nullptr, "option Search Profile=Strong"},
+    {"elo 1500", 0, "elo", " 1500"},
+    {"elo 1500", 1, "elo", " 1500"},
+    {"easy", 0, "easy", ""},
+    {"option UCI_Elo=1500", 1, "option", " UCI_Elo=1500"},
+    {"option UCI_Elo=1500", 0, nullptr, "option UCI_Elo=1500"},
+    {"otim 100", 1, "otim", " 100"},
     {"e2e4", 1, nullptr, "e2e4"},
     {"save games.pgn", 0, "save", " games.pgn"},
     {"savegame.pgn", 0, "save", "game.pgn"},
@@ -79,7 +85,7 @@ const RowCase ROW_CASES[] = {
 } // namespace
 
 TEST(Dispatch, TableEndsWithTheRowThatTakesEveryLine) {
-    EXPECT_EQ(COMMAND_ROWS, 69);
+    EXPECT_EQ(COMMAND_ROWS, 70);
     EXPECT_EQ(COMMAND_TABLE[COMMAND_ROWS - 1].kind, ANY_LINE);
     for (int k = 0; k + 1 < COMMAND_ROWS; ++k)
         EXPECT_NE(COMMAND_TABLE[k].kind, ANY_LINE) << k;

@@ -7,6 +7,14 @@ add_test(NAME match/games
 set_tests_properties(match/games PROPERTIES LABELS match TIMEOUT 900 SKIP_RETURN_CODE 77
     RUN_SERIAL TRUE)
 
+# Games at one strength level through the match script: the level must play every move legally
+# and within its clock (the script exits 1 on any fault of the first engine).
+add_test(NAME match/strengthLevel
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/match.py --quon $<TARGET_FILE:quon>
+        --tc 40/4 --games 4 --concurrency 2 quon@1200 fairymax)
+set_tests_properties(match/strengthLevel PROPERTIES LABELS match TIMEOUT 300
+    SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
+
 # Quon speaking UCI against stockfish at skill level 0, pondering in two of the games, with the
 # same referee.
 add_test(NAME match/uciGames

@@ -20,6 +20,7 @@
 #include "notation/moveNotation.h"
 #include "search/profile.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/transTable.h"
 #include "startup/init.h"
 
@@ -50,6 +51,7 @@ class SearchFixture : public ::testing::Test {
         resignThreshold = -99999;
         xboardThinking = 0;
         setSearchProfile(DEFAULT_PROFILE);
+        setStrength(0);
     }
 
     // A fresh game from a FEN record (empty history).

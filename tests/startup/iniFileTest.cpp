@@ -10,6 +10,7 @@
 #include "commands/state.h"
 #include "search/profile.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/transTable.h"
 #include "startup/init.h"
 #include "startup/state.h"
@@ -30,6 +31,9 @@ class IniFile : public testing::Test {
         programPath[0] = 0;
         memorySize = 0;
         setSearchProfile(DEFAULT_PROFILE);
+        strengthElo = FULL_STRENGTH;
+        strengthLimited = 0;
+        setStrength(0);
     }
 
     // Writes content as the ini file in a fresh directory and reads it from there.
@@ -84,6 +88,13 @@ TEST_F(IniFile, KeysArePrefixesTestedInOrder) {
         {"profile strong", &searchProfile, STRONG_PROFILE},
         {"profileStrong", &searchProfile, STRONG_PROFILE},
         {"profile", &searchProfile, DEFAULT_PROFILE},
+        {"elo 1500", &strengthLevel, 1500},
+        {"elo1200", &strengthLevel, 1200},
+        {"elo 1500 7", &strengthLevel, 1500},
+        {"elo 300", &strengthLevel, MIN_STRENGTH},
+        {"elo 1800", &strengthLevel, 0},
+        {"elo", &strengthLevel, 0},
+        {"Elo 1500", &strengthLevel, 0},
     };
     for (const Case& c : cases) {
         SetUp();
