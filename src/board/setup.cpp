@@ -328,6 +328,7 @@ void saveGame(SavedGame& saved) {
     saved.plies = plyCount;
     saved.signatures = signatureHistory;
     saved.reversible = reversibleHistory;
+    saved.undo = undoHistory;
     saved.deniedCastling = castlingDenied;
     saved.enPassantSquare = setupEnPassantSquare;
 }
@@ -338,6 +339,7 @@ void restoreGame(const SavedGame& saved) {
     plyCount = saved.plies;
     signatureHistory = saved.signatures;
     reversibleHistory = saved.reversible;
+    undoHistory = saved.undo;
     castlingDenied = saved.deniedCastling;
     setupEnPassantSquare = saved.enPassantSquare;
 }

@@ -13,6 +13,8 @@ struct SavedGame {
     int plies;
     std::vector<uint64_t> signatures;
     std::vector<int> reversible;
+    // What the game's moves changed, so that taking them back after the restore stays exact.
+    std::vector<UndoRecord> undo;
     int deniedCastling;
     int enPassantSquare;
 };

@@ -374,30 +374,19 @@ void setOption(const Words& words) {
 
 // Everything a position command changes, kept to put back when the command is refused.
 struct GameSnapshot {
-    BoardState position;
-    MoveList history;
-    int plies;
-    std::vector<uint64_t> signatures;
-    std::vector<int> reversible;
-    int denied;
-    int enPassant;
+    SavedGame game;
     int setupPlies;
 };
 
 GameSnapshot takeSnapshot() {
-    return GameSnapshot{
-        board,          gameHistory,          plyCount,     signatureHistory, reversibleHistory,
-        castlingDenied, setupEnPassantSquare, uciSetupPlies};
+    GameSnapshot snapshot;
+    saveGame(snapshot.game);
+    snapshot.setupPlies = uciSetupPlies;
+    return snapshot;
 }
 
 void restoreSnapshot(const GameSnapshot& saved) {
-    board = saved.position;
-    gameHistory = saved.history;
-    plyCount = saved.plies;
-    signatureHistory = saved.signatures;
-    reversibleHistory = saved.reversible;
-    castlingDenied = saved.denied;
-    setupEnPassantSquare = saved.enPassant;
+    restoreGame(saved.game);
     uciSetupPlies = saved.setupPlies;
 }
 

@@ -160,6 +160,34 @@ TEST_F(BookMenuTest, ProbeTimingEndsWhenTheInitialPositionIsNotInTheBook) {
     EXPECT_EQ(board.sideToMove, BLACK_SIDE);
 }
 
+TEST_F(BookMenuTest, GameMovesTakeBackExactlyAfterTheProbeTiming) {
+    // The walks play from the initial position over the plies of the game's own moves.
+    const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    std::vector<BookPosition> positions;
+    for (const char* move : cycle) {
+        positions.push_back({board.signature, {{moveOf(move), 1, 0}}});
+        play(move);
+    }
+    std::sort(positions.begin(), positions.end(), [](const BookPosition& a, const BookPosition& b) {
+        return a.signature < b.signature;
+    });
+    newGame();
+    const uint64_t initialSignature = board.signature;
+    play("e2e4");
+    writeQuietly(positions);
+    openQuietly();
+    testing::internal::CaptureStdout();
+    timeBookProbes(20);
+    testing::internal::GetCapturedStdout();
+    MoveList last;
+    last.push(gameHistory[0]);
+    unmakeMove(last, 0);
+    EXPECT_EQ(board.signature, initialSignature);
+    EXPECT_EQ(board.squares[12], WHITE_PAWN);
+    EXPECT_EQ(board.squares[28], EMPTY);
+    EXPECT_TRUE(boardIsConsistent());
+}
+
 TEST_F(BookMenuTest, MenuAsksAgainUntilAnOptionAndEndsWithTheInput) {
     createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
     const std::string menu = "\nOpening book:\n=============\n"
