@@ -56,7 +56,6 @@ const char* const HELP_TEXT[] = {
     "moves               : show all legal moves",
     "new                 : start new game",
     "ponder              : start pondering",
-    "profile name        : search profile: Default or Strong",
     "quit                : exit program ",
     "r                   : rotate board ",
     "readfen filename #  : reads #-th FEN position from filename",
@@ -70,6 +69,7 @@ const char* const HELP_TEXT[] = {
     "xboard              : switch to xboard mode",
     "save filename       : append the game to filename in PGN",
     "elo n [seed]        : playing strength 800..1800 (1800: full), seed of its choices",
+    "profile name        : search profile: Default or Strong",
     "uci                 : switch to the UCI dialogue",
 };
 

@@ -197,12 +197,15 @@ TEST_F(Console, HelpTextKeepsItsColumns) {
     }
     EXPECT_EQ(lines, 41);
     EXPECT_NE(text.find("cc                  : play computer-to-computer \n"), std::string::npos);
-    EXPECT_NE(text.find("xboard              : switch to xboard mode\n"
-                        "save filename       : append the game to filename in PGN\n"),
-              std::string::npos);
-    // The UCI line comes last, after the lines of the console and xboard dialogues.
-    EXPECT_EQ(text.substr(text.size() - 49), "uci                 : switch to the UCI dialogue\n");
-    EXPECT_EQ(text.substr(text.size() - 49 - 83, 5), "elo n");
+    // The lines of the newer commands follow the last of the original ones, the UCI line last.
+    const std::string tail = "xboard              : switch to xboard mode\n"
+                             "save filename       : append the game to filename in PGN\n"
+                             "elo n [seed]        : playing strength 800..1800 (1800: full), seed "
+                             "of its choices\n"
+                             "profile name        : search profile: Default or Strong\n"
+                             "uci                 : switch to the UCI dialogue\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
 TEST_F(Console, BookWithoutABookOffersCreation) {
