@@ -16,35 +16,14 @@ seconds=${2:-40}
 quon=$root/build/quon
 export PATH=/usr/bin:$PATH:/usr/games
 
-for program in xboard polyglot Xvfb phalanx xwd convert; do
-    if ! command -v "$program" >/dev/null; then
-        echo "missing $program (Debian packages: xboard polyglot xvfb phalanx x11-apps imagemagick)"
-        exit 1
-    fi
-done
+source "$root/tools/virtualDisplay.sh"
+requirePrograms "xboard polyglot xvfb phalanx x11-apps imagemagick" xboard polyglot Xvfb phalanx xwd convert
 if [ ! -x "$quon" ] || [ ! -f "$root/build/book.bk" ]; then
     echo "build/quon or build/book.bk is missing: build first (tools/test.sh or tools/play.sh)"
     exit 1
 fi
 
-work=$(mktemp -d)
-xvfbPid=
-xboardPid=
-cleanup() {
-    [ -n "$xboardPid" ] && kill "$xboardPid" 2>/dev/null || true
-    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfbPid=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-display=:$(head -n 1 "$work/display")
+startVirtualDisplay
 
 # Polyglot starts Quon in a directory of its own (ini file and opening book beside it) and
 # sends "uci" as its first line; the [Engine] section is handed over as setoption lines.
@@ -77,12 +56,7 @@ HOME=$work DISPLAY=$display xboard \
 xboardPid=$!
 
 sleep "$seconds"
-DISPLAY=$display xwd -root -silent | convert xwd:- "$output"
-echo "screenshot: $output"
-if [ -s "$work/game.pgn" ]; then
-    cp "$work/game.pgn" "${output%.png}.pgn"
-    echo "game: ${output%.png}.pgn"
-fi
+saveScreenshot "$output"
 if [ -s "$work/polyglot.log" ]; then
     cp "$work/polyglot.log" "${output%.png}.polyglot.log"
     echo "polyglot's log: ${output%.png}.polyglot.log"

@@ -21,36 +21,14 @@ quon=${3:-$root/build/quon}
 [[ $quon == */* ]] && quon=$(realpath "$quon")
 export PATH=/usr/bin:$PATH:/usr/games
 
-for program in xboard Xvfb phalanx xwd convert; do
-    if ! command -v "$program" >/dev/null; then
-        echo "missing $program (Debian packages: xboard xvfb phalanx x11-apps imagemagick)"
-        exit 1
-    fi
-done
+source "$root/tools/virtualDisplay.sh"
+requirePrograms "xboard xvfb phalanx x11-apps imagemagick" xboard Xvfb phalanx xwd convert
 if ! command -v "$quon" >/dev/null; then
     echo "$quon is missing: build first (tools/test.sh or tools/play.sh) or install the package"
     exit 1
 fi
 
-work=$(mktemp -d)
-xvfbPid=
-xboardPid=
-cleanup() {
-    [ -n "$xboardPid" ] && kill "$xboardPid" 2>/dev/null || true
-    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and writes it to the descriptor given.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfbPid=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-display=:$(head -n 1 "$work/display")
+startVirtualDisplay
 
 # Quon plays White; xboard runs in an empty directory, where Quon starts too and writes its
 # game log.
@@ -64,12 +42,7 @@ mkdir "$work/quon" "$work/phalanx"
 xboardPid=$!
 
 sleep "$seconds"
-DISPLAY=$display xwd -root -silent | convert xwd:- "$output"
-echo "screenshot: $output"
-if [ -s "$work/game.pgn" ]; then
-    cp "$work/game.pgn" "${output%.png}.pgn"
-    echo "game so far: ${output%.png}.pgn"
-fi
+saveScreenshot "$output"
 if [ -s "$work/quon/games.pgn" ]; then
     echo "quon's game log:"
     sed 's/^/    /' "$work/quon/games.pgn"
