@@ -45,16 +45,14 @@ import concurrent.futures
 import json
 import math
 import os
-import queue
 import re
-import shutil
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-SEARCH_PATH = os.environ.get("PATH", "") + ":/usr/games"
+from engineProcess import EngineGone, Engine, Referee, findProgram, isDeadDraw
+
 START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 STALL_GRACE = 5.0
 XBOARD_ENGINES = ("fairymax", "phalanx", "sjeng", "hoichess", "gnuchess")
@@ -79,7 +77,6 @@ OPENINGS = [
     "c2c4 c7c5 g1f3 b8c6 b1c3 g7g6",
 ]
 
-PERFT_LINE = re.compile(r"^([a-h][1-8][a-h][1-8][qrbn]?): \d+$")
 XBOARD_MOVE = re.compile(r"^(?:move\s+|\d+\.\s*\.\.\.\s*)(\S+)")
 RESULT_LINE = re.compile(r"^(1-0|0-1|1/2-1/2)\s*(\{.*\})?")
 CASTLING = {("O-O", "w"): "e1g1", ("O-O-O", "w"): "e1c1", ("O-O", "b"): "e8g8",
@@ -92,107 +89,6 @@ class Fault(Exception):
     def __init__(self, kind, side, text):
         super().__init__(text)
         self.kind, self.side, self.text = kind, side, text
-
-
-class Gone(Exception):
-    pass
-
-
-class Process:
-    """A child process spoken to line by line; a reader thread queues what it prints."""
-
-    def __init__(self, argv, cwd, env=None):
-        self.stderr = open(os.path.join(cwd, os.path.basename(argv[0]) + ".stderr"), "ab")
-        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=self.stderr, cwd=cwd, env=env, bufsize=0)
-        self.lines = queue.Queue()
-        self.tail = []
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for raw in self.proc.stdout:
-            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
-        self.lines.put(None)
-
-    def send(self, text):
-        self.tail = (self.tail + ["> " + text])[-30:]
-        try:
-            self.proc.stdin.write((text + "\n").encode())
-            self.proc.stdin.flush()
-        except (BrokenPipeError, OSError):
-            raise Gone("closed its input")
-
-    def readLine(self, timeout):
-        """The next line, or None when nothing came in time; Gone at the end of output."""
-        try:
-            line = self.lines.get(timeout=max(timeout, 0))
-        except queue.Empty:
-            return None
-        if line is None:
-            self.lines.put(None)
-            raise Gone(f"ended (exit status {self.proc.poll()})")
-        self.tail = (self.tail + ["< " + line])[-30:]
-        return line
-
-    def waitFor(self, predicate, timeout):
-        deadline = time.monotonic() + timeout
-        while True:
-            line = self.readLine(deadline - time.monotonic())
-            if line is None or predicate(line):
-                return line
-
-    def close(self, goodbye):
-        try:
-            for text in goodbye:
-                self.send(text)
-        except Gone:
-            pass
-        try:
-            self.proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-        self.stderr.close()
-        return self.proc.returncode
-
-
-class Referee:
-    """Stockfish in UCI, asked only for the legal moves, the FEN and the check state."""
-
-    def __init__(self, path, cwd):
-        self.process = Process([path], cwd)
-        self.process.send("uci")
-        if self.process.waitFor(lambda line: line == "uciok", 10) is None:
-            raise RuntimeError("the referee did not start")
-
-    def examine(self, moves):
-        """(legal moves, in check, FEN) of the position after moves from the initial one."""
-        self.process.send("position startpos" + (" moves " + " ".join(moves) if moves else ""))
-        self.process.send("go perft 1")
-        legal = set()
-        while True:
-            line = self.process.readLine(20)
-            if line is None:
-                raise RuntimeError("the referee stalled")
-            match = PERFT_LINE.match(line)
-            if match:
-                legal.add(match.group(1))
-            if line.startswith("Nodes searched"):
-                break
-        # "d" is answered at once, so it goes only after the count has ended.
-        self.process.send("d")
-        fen = None
-        while True:
-            line = self.process.readLine(20)
-            if line is None:
-                raise RuntimeError("the referee stalled")
-            if line.startswith("Fen: "):
-                fen = line[5:].strip()
-            if line.startswith("Checkers:"):
-                return legal, line[len("Checkers:"):].strip() != "", fen
-
-    def close(self):
-        self.process.close(["quit"])
 
 
 class TimeControl:
@@ -248,10 +144,6 @@ class EngineSpec:
             raise SystemExit(f"'{name}' takes no @ELO")
 
 
-def findProgram(name):
-    return shutil.which(name, path=SEARCH_PATH)
-
-
 class Player:
     """One engine in one game, behind a small common face for both protocols."""
 
@@ -262,7 +154,7 @@ class Player:
         os.mkdir(cwd)
         if spec.book and os.path.exists(spec.book):
             os.symlink(os.path.abspath(spec.book), os.path.join(cwd, "book.bk"))
-        self.process = Process(spec.argv, cwd, env)
+        self.process = Engine(os.path.basename(spec.argv[0]), spec.argv, cwd, env)
         self.started = False
         if spec.protocol == "uci":
             self.startUci()
@@ -272,7 +164,7 @@ class Player:
     def startUci(self):
         self.process.send("uci")
         if self.process.waitFor(lambda line: line == "uciok", 10) is None:
-            raise Gone("sent no uciok")
+            raise EngineGone("sent no uciok")
         for name, value in self.spec.options:
             self.process.send(f"setoption name {name} value {value}")
         self.process.send("ucinewgame")
@@ -282,11 +174,11 @@ class Player:
         if self.spec.protocol == "uci":
             self.process.send("isready")
             if self.process.waitFor(lambda line: line == "readyok", 10) is None:
-                raise Gone("did not answer isready")
+                raise EngineGone("did not answer isready")
         elif self.pings:
             self.process.send("ping 1")
             if self.process.waitFor(lambda line: line == "pong 1", 10) is None:
-                raise Gone("did not answer ping")
+                raise EngineGone("did not answer ping")
 
     def startXboard(self):
         self.process.send("xboard")
@@ -372,13 +264,6 @@ class Player:
         return self.process.close([f"result {result} {{end}}", "quit"])
 
 
-def isDeadDraw(fen):
-    placement = fen.split()[0]
-    heavy = sum(placement.count(letter) for letter in "PRQprq")
-    minors = sum(placement.count(letter) for letter in "NBnb")
-    return heavy == 0 and minors <= 1
-
-
 def playGame(specs, control, opening, refereePath, maxPlies, timeMargin):
     """Plays one game; specs maps colour to EngineSpec. Returns the game's record."""
     record = {"white": specs["white"].label, "black": specs["black"].label, "tc": control.text,
@@ -391,7 +276,7 @@ def playGame(specs, control, opening, refereePath, maxPlies, timeMargin):
             for colour in ("white", "black"):
                 try:
                     players[colour] = Player(specs[colour], scratch, control, colour)
-                except Gone as gone:
+                except EngineGone as gone:
                     raise Fault("crash", colour, f"{specs[colour].label} {gone} at start")
             legal, inCheck, fen = referee.examine(moves)
             for move in opening.split():
@@ -403,7 +288,7 @@ def playGame(specs, control, opening, refereePath, maxPlies, timeMargin):
             for colour in ("white", "black"):
                 try:
                     players[colour].setOpening(moves)
-                except Gone as gone:
+                except EngineGone as gone:
                     raise Fault("crash", colour, f"{specs[colour].label} {gone}")
             clocks = {"white": control.base, "black": control.base}
             # Time controls count the moves of the whole game, the opening's included, as the
@@ -420,7 +305,7 @@ def playGame(specs, control, opening, refereePath, maxPlies, timeMargin):
                     player.requestMove(moves, clocks, lastMove)
                     answer = player.awaitMove(started + clocks[side] + STALL_GRACE,
                                               fen.split()[1])
-                except Gone as gone:
+                except EngineGone as gone:
                     raise Fault("crash", side, f"{name} {gone} at {fen}")
                 elapsed = time.monotonic() - started
                 if answer is None:

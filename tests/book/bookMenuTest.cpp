@@ -28,6 +28,21 @@ class BookMenuTest : public BookTest {
         return testing::internal::GetCapturedStdout();
     }
 
+    // Nf3 Nf6 Ng1 Ng8 from the current position, which it returns to, so a walk through
+    // this book never leaves it.
+    static std::vector<BookPosition> cycleBook() {
+        const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+        std::vector<BookPosition> positions;
+        for (const char* move : cycle) {
+            positions.push_back({board.signature, {{moveOf(move), 1, 0}}});
+            play(move);
+        }
+        std::sort(
+            positions.begin(), positions.end(),
+            [](const BookPosition& a, const BookPosition& b) { return a.signature < b.signature; });
+        return positions;
+    }
+
     // Runs the menu with input as the console's standard input.
     std::string menuWith(const char* input) {
         writeFile("input.txt", input);
@@ -123,17 +138,7 @@ TEST_F(BookMenuTest, DuplicateMoveIsReportedAndDropped) {
 }
 
 TEST_F(BookMenuTest, ProbeTimingEndsOnABookWhoseLinesComeBack) {
-    // Nf3 Nf6 Ng1 Ng8 returns to the initial position, so a walk would never leave the book.
-    const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-    std::vector<BookPosition> positions;
-    for (const char* move : cycle) {
-        positions.push_back({board.signature, {{moveOf(move), 1, 0}}});
-        play(move);
-    }
-    std::sort(positions.begin(), positions.end(), [](const BookPosition& a, const BookPosition& b) {
-        return a.signature < b.signature;
-    });
-    writeQuietly(positions);
+    writeQuietly(cycleBook());
     openQuietly();
     testing::internal::CaptureStdout();
     timeBookProbes(50);
@@ -162,15 +167,7 @@ TEST_F(BookMenuTest, ProbeTimingEndsWhenTheInitialPositionIsNotInTheBook) {
 
 TEST_F(BookMenuTest, GameMovesTakeBackExactlyAfterTheProbeTiming) {
     // The walks play from the initial position over the plies of the game's own moves.
-    const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-    std::vector<BookPosition> positions;
-    for (const char* move : cycle) {
-        positions.push_back({board.signature, {{moveOf(move), 1, 0}}});
-        play(move);
-    }
-    std::sort(positions.begin(), positions.end(), [](const BookPosition& a, const BookPosition& b) {
-        return a.signature < b.signature;
-    });
+    const std::vector<BookPosition> positions = cycleBook();
     newGame();
     const uint64_t initialSignature = board.signature;
     play("e2e4");

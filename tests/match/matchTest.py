@@ -23,14 +23,15 @@ The games of a missing opponent are left out; without the referee or with fewer 
 games left, the exit status is 77 (skipped), except under CI, where that is a failure.
 """
 import os
-import queue
 import re
-import shutil
-import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+# The engine processes and the referee are the match runner's, in tools/.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from engineProcess import (EngineGone, Engine, Failure, Referee, findProgram,  # noqa: E402
+                           isDeadDraw, pieceCounts)
 
 START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 OPENING = ["e2e4", "e7e5", "g1f3", "b8c6"]
@@ -82,135 +83,12 @@ MIN_GAMES = 4             # fewer playable games than this make no match
 FIXED_TIME_GRACE = 0.1
 STALL_GRACE = 5.0         # seconds past the flag before a silent engine counts as stalled
 ANNOUNCE_WAIT = 2.0       # seconds to wait for quon's result line once the game is over
-SEARCH_PATH = os.environ.get("PATH", "") + ":/usr/games"
 
 RESULT_LINE = re.compile(r"^(1-0|0-1|1/2-1/2) \{(.*)\}")
 MOVE_LINE = re.compile(r"^move ([a-h][1-8][a-h][1-8][qrbnQRBN]?|[O0]-[O0](-[O0])?)\s*$")
 # phalanx writes its castling moves in this form.
 CASTLING = {("O-O", "w"): "e1g1", ("O-O-O", "w"): "e1c1", ("O-O", "b"): "e8g8",
             ("O-O-O", "b"): "e8c8"}
-PERFT_LINE = re.compile(r"^([a-h][1-8][a-h][1-8][qrbn]?): \d+$")
-
-
-class Failure(Exception):
-    pass
-
-
-class EngineGone(Exception):
-    pass
-
-
-class Engine:
-    """A child process spoken to line by line; a reader thread queues what it prints."""
-
-    def __init__(self, name, argv, cwd, env=None):
-        self.name = name
-        self.stderrPath = os.path.join(cwd, name + ".stderr")
-        self.stderr = open(self.stderrPath, "wb")
-        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=self.stderr, cwd=cwd, env=env, bufsize=0)
-        self.lines = queue.Queue()
-        self.arrival = time.monotonic()
-        self.transcript = []
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        # Each line carries the moment it arrived, so that the clocks do not count the time
-        # the script itself takes to get to it.
-        for raw in self.proc.stdout:
-            self.lines.put((time.monotonic(), raw.decode("latin-1").rstrip("\r\n")))
-        self.lines.put((time.monotonic(), None))
-
-    def send(self, text):
-        self.transcript.append("> " + text)
-        try:
-            self.proc.stdin.write((text + "\n").encode())
-            self.proc.stdin.flush()
-        except (BrokenPipeError, OSError):
-            raise EngineGone(f"{self.name} closed its input")
-
-    def readLine(self, timeout):
-        """The next line, or None when nothing came in time; EngineGone at end of output."""
-        try:
-            self.arrival, line = self.lines.get(timeout=max(timeout, 0))
-        except queue.Empty:
-            return None
-        if line is None:
-            self.lines.put((self.arrival, None))
-            raise EngineGone(f"{self.name} ended (exit status {self.proc.poll()})")
-        self.transcript.append("< " + line)
-        return line
-
-    def waitFor(self, predicate, timeout):
-        deadline = time.monotonic() + timeout
-        while True:
-            line = self.readLine(deadline - time.monotonic())
-            if line is None:
-                return None
-            if predicate(line):
-                return line
-
-    def close(self):
-        try:
-            self.send("quit")
-        except EngineGone:
-            pass
-        try:
-            self.proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-        self.stderr.close()
-        return self.proc.returncode
-
-    def tail(self, count=40):
-        return "\n".join(self.transcript[-count:])
-
-
-class Referee:
-    """Stockfish in UCI: legal moves, check and the FEN of a position."""
-
-    def __init__(self, path, cwd):
-        self.engine = Engine("stockfish", [path], cwd)
-        self.engine.send("uci")
-        if self.engine.waitFor(lambda line: line == "uciok", 10) is None:
-            raise Failure("the referee did not start")
-
-    def examine(self, startFen, moves):
-        """(legal moves, in check, FEN) of the position after moves."""
-        text = f"position fen {startFen}"
-        if moves:
-            text += " moves " + " ".join(moves)
-        self.engine.send(text)
-        self.engine.send("go perft 1")
-        legal = set()
-        while True:
-            line = self.engine.readLine(10)
-            if line is None:
-                raise Failure("the referee stalled")
-            match = PERFT_LINE.match(line)
-            if match:
-                legal.add(match.group(1))
-            if line.startswith("Nodes searched"):
-                break
-        # "d" is answered at once, so it is sent only after the count has ended.
-        self.engine.send("d")
-        fen = None
-        while True:
-            line = self.engine.readLine(10)
-            if line is None:
-                raise Failure("the referee stalled")
-            if line.startswith("Fen: "):
-                fen = line[5:].strip()
-            if line.startswith("Checkers:"):
-                return legal, line[len("Checkers:"):].strip() != "", fen
-
-    def close(self):
-        self.engine.close()
-
-
-def findProgram(name):
-    return shutil.which(name, path=SEARCH_PATH)
 
 
 def truncatingDivision(a, b):
@@ -250,19 +128,6 @@ def allottedTime(engineClock, opponentClock, increment, plies, fixedSeconds=0):
     if raised and allotted > ceiling:
         allotted = max(ceiling, 0)
     return allotted
-
-
-def pieceCounts(fen):
-    placement = fen.split()[0]
-    return {letter: placement.count(letter) for letter in "PNBRQKpnbrqk"}
-
-
-def isDeadDraw(fen):
-    """Bare kings, or a single minor piece beside them: no mate is possible."""
-    counts = pieceCounts(fen)
-    heavy = sum(counts[letter] for letter in "PRQprq")
-    minors = sum(counts[letter] for letter in "NBnb")
-    return heavy == 0 and minors <= 1
 
 
 class Game:
@@ -341,7 +206,7 @@ class Game:
 
     # The referee's view
     def examine(self):
-        legal, inCheck, fen = self.referee.examine(self.fenAtStart, self.moves)
+        legal, inCheck, fen = self.referee.examine(self.moves, self.fenAtStart)
         return legal, inCheck, fen
 
     def repetitions(self, fen, fields):
