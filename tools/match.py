@@ -107,7 +107,7 @@ class TimeControl:
         return f"level {self.moves} {minutes}:{seconds:02d} {increment}"
 
 
-class EngineSpec:
+class EngineEntry:
     """What an ENGINE argument names: label, protocol, command and options."""
 
     def __init__(self, text, quonPath, bookPath):
@@ -147,16 +147,16 @@ class EngineSpec:
 class Player:
     """One engine in one game, behind a small common face for both protocols."""
 
-    def __init__(self, spec, scratch, control, colour):
-        self.spec, self.control, self.colour = spec, control, colour
+    def __init__(self, entry, scratch, control, colour):
+        self.entry, self.control, self.colour = entry, control, colour
         env = dict(os.environ, HOME=scratch, QUON_LOCAL_ONLY="1")
         cwd = os.path.join(scratch, colour)
         os.mkdir(cwd)
-        if spec.book and os.path.exists(spec.book):
-            os.symlink(os.path.abspath(spec.book), os.path.join(cwd, "book.bk"))
-        self.process = Engine(os.path.basename(spec.argv[0]), spec.argv, cwd, env)
+        if entry.book and os.path.exists(entry.book):
+            os.symlink(os.path.abspath(entry.book), os.path.join(cwd, "book.bk"))
+        self.process = Engine(os.path.basename(entry.argv[0]), entry.argv, cwd, env)
         self.started = False
-        if spec.protocol == "uci":
+        if entry.protocol == "uci":
             self.startUci()
         else:
             self.startXboard()
@@ -165,13 +165,13 @@ class Player:
         self.process.send("uci")
         if self.process.waitFor(lambda line: line == "uciok", 10) is None:
             raise EngineGone("sent no uciok")
-        for name, value in self.spec.options:
+        for name, value in self.entry.options:
             self.process.send(f"setoption name {name} value {value}")
         self.process.send("ucinewgame")
         self.ready()
 
     def ready(self):
-        if self.spec.protocol == "uci":
+        if self.entry.protocol == "uci":
             self.process.send("isready")
             if self.process.waitFor(lambda line: line == "readyok", 10) is None:
                 raise EngineGone("did not answer isready")
@@ -199,12 +199,12 @@ class Player:
         self.pings = any("ping=1" in line for line in features)
         for text in ["new", "force", self.control.xboardLevel(), "post", "easy"]:
             self.process.send(text)
-        for name, value in self.spec.options:
+        for name, value in self.entry.options:
             self.process.send(f"option {name}={value}")
         self.ready()
 
     def setOpening(self, moves):
-        if self.spec.protocol == "xboard":
+        if self.entry.protocol == "xboard":
             for move in moves:
                 self.process.send(move)
             self.ready()
@@ -213,7 +213,7 @@ class Player:
         """Tells the engine the position and clocks; its answer is read by awaitMove."""
         ownMs, otherMs = (int(clocks[self.colour] * 1000),
                           int(clocks["black" if self.colour == "white" else "white"] * 1000))
-        if self.spec.protocol == "uci":
+        if self.entry.protocol == "uci":
             text = "position startpos" + (" moves " + " ".join(moves) if moves else "")
             self.process.send(text)
             white, black = (ownMs, otherMs) if self.colour == "white" else (otherMs, ownMs)
@@ -240,7 +240,7 @@ class Player:
             line = self.process.readLine(deadline - time.monotonic())
             if line is None:
                 return None
-            if self.spec.protocol == "uci":
+            if self.entry.protocol == "uci":
                 if line.startswith("bestmove"):
                     words = line.split()
                     return words[1] if len(words) > 1 else "(none)"
@@ -259,14 +259,15 @@ class Player:
                 return castling or move.lower()
 
     def close(self, result):
-        if self.spec.protocol == "uci":
+        if self.entry.protocol == "uci":
             return self.process.close(["quit"])
         return self.process.close([f"result {result} {{end}}", "quit"])
 
 
-def playGame(specs, control, opening, refereePath, maxPlies, timeMargin):
-    """Plays one game; specs maps colour to EngineSpec. Returns the game's record."""
-    record = {"white": specs["white"].label, "black": specs["black"].label, "tc": control.text,
+def playGame(entries, control, opening, refereePath, maxPlies, timeMargin):
+    """Plays one game; entries maps colour to EngineEntry. Returns the game's record."""
+    record = {"white": entries["white"].label, "black": entries["black"].label,
+              "tc": control.text,
               "opening": opening, "result": None, "reason": None, "fault": None, "plies": 0}
     with tempfile.TemporaryDirectory(prefix="match-") as scratch:
         referee = Referee(refereePath, scratch)
@@ -275,9 +276,9 @@ def playGame(specs, control, opening, refereePath, maxPlies, timeMargin):
         try:
             for colour in ("white", "black"):
                 try:
-                    players[colour] = Player(specs[colour], scratch, control, colour)
+                    players[colour] = Player(entries[colour], scratch, control, colour)
                 except EngineGone as gone:
-                    raise Fault("crash", colour, f"{specs[colour].label} {gone} at start")
+                    raise Fault("crash", colour, f"{entries[colour].label} {gone} at start")
             legal, inCheck, fen = referee.examine(moves)
             for move in opening.split():
                 if move not in legal:
@@ -289,7 +290,7 @@ def playGame(specs, control, opening, refereePath, maxPlies, timeMargin):
                 try:
                     players[colour].setOpening(moves)
                 except EngineGone as gone:
-                    raise Fault("crash", colour, f"{specs[colour].label} {gone}")
+                    raise Fault("crash", colour, f"{entries[colour].label} {gone}")
             clocks = {"white": control.base, "black": control.base}
             # Time controls count the moves of the whole game, the opening's included, as the
             # engines do.
@@ -299,7 +300,7 @@ def playGame(specs, control, opening, refereePath, maxPlies, timeMargin):
                 side = "white" if fen.split()[1] == "w" else "black"
                 other = "black" if side == "white" else "white"
                 player = players[side]
-                name = specs[side].label
+                name = entries[side].label
                 try:
                     started = time.monotonic()
                     player.requestMove(moves, clocks, lastMove)
@@ -462,20 +463,20 @@ def main():
         parser.error("name at least two engines")
     quonPath = os.path.abspath(options.quon)
     bookPath = options.book or os.path.join(os.path.dirname(quonPath), "book.bk")
-    specs = [EngineSpec(text, quonPath, bookPath) for text in options.engines]
+    entries = [EngineEntry(text, quonPath, bookPath) for text in options.engines]
     refereePath = findProgram("stockfish")
     if refereePath is None:
         print("the referee (stockfish) is not installed")
         return 77
     control = TimeControl(options.tc)
     sprt = [float(value) for value in options.sprt.split(",")] if options.sprt else None
-    first = specs[0]
+    first = entries[0]
 
     earlier = loadResults(options.results)
     lock = threading.Lock()
     byPairing = {}
     done = {}
-    for opponent in specs[1:]:
+    for opponent in entries[1:]:
         pair = (first.label, opponent.label)
         byPairing[pair] = [g for g in earlier if g["tc"] == control.text
                            and {g["white"], g["black"]} == set(pair)]
@@ -511,7 +512,7 @@ def main():
                 stopped.add(pair)
 
     jobs = []
-    for opponent in specs[1:]:
+    for opponent in entries[1:]:
         pair = (first.label, opponent.label)
         if decided(pair):
             stopped.add(pair)
