@@ -7,39 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "board/makeMove.h"
-#include "board/moveGen.h"
-#include "board/setup.h"
-#include "board/state.h"
-#include "startup/init.h"
+#include "../board/boardFixture.h"
 
 namespace {
 
-class SanNotation : public testing::Test {
+class SanNotation : public BoardTest {
   protected:
-    void SetUp() override {
-        initialiseTables();
-        newGame();
-    }
-
     static MoveList legalMovesOf(const char* fen) {
         newGame();
         EXPECT_TRUE(setupFromFenRecord(fen)) << fen;
         MoveList legal;
         generateLegalMoves(legal);
         return legal;
-    }
-
-    static std::string coordinate(Move move) {
-        std::string text;
-        text += static_cast<char>('a' + move.from() % 8);
-        text += static_cast<char>('1' + move.from() / 8);
-        text += static_cast<char>('a' + move.to() % 8);
-        text += static_cast<char>('1' + move.to() / 8);
-        int promotion = move.promotion() & 7;
-        if (move.promotion() != EMPTY && promotion != PAWN && promotion != KING)
-            text += static_cast<char>(pieceLetters[promotion] - 'A' + 'a');
-        return text;
     }
 
     static std::string standard(const MoveList& legal, int index) {
@@ -56,9 +35,9 @@ class SanNotation : public testing::Test {
         reading = findSanMove(legal, word, index, candidates);
         std::string found;
         for (int k = 0; k < candidates.size(); ++k)
-            found += (k ? " " : "") + coordinate(candidates[k]);
+            found += (k ? " " : "") + moveText(candidates[k]);
         if (reading == SanReading::FOUND) {
-            EXPECT_EQ(coordinate(legal[index]), found) << word;
+            EXPECT_EQ(moveText(legal[index]), found) << word;
         }
         return found;
     }
@@ -81,7 +60,7 @@ class SanNotation : public testing::Test {
                     std::string longForm;
                     if ((move.piece() & 7) != PAWN)
                         longForm += pieceLetters[move.piece()];
-                    std::string squares = coordinate(move);
+                    std::string squares = moveText(move);
                     longForm +=
                         squares.substr(0, 2) + (move.captured() ? "x" : "-") + squares.substr(2, 2);
                     if (squares.size() > 4)
@@ -224,7 +203,7 @@ TEST_F(SanNotation, WriterDisambiguatesAndMarksChecks) {
         MoveList legal = legalMovesOf(c.fen);
         int index = -1;
         for (int k = 0; k < legal.size(); ++k)
-            if (coordinate(legal[k]) == c.coordinate)
+            if (moveText(legal[k]) == c.coordinate)
                 index = k;
         ASSERT_GE(index, 0) << c.fen << " " << c.coordinate;
         EXPECT_EQ(standard(legal, index), c.san) << c.fen << " " << c.coordinate;
