@@ -292,6 +292,7 @@ def playGame(entries, control, opening, refereePath, maxPlies, timeMargin):
                 except EngineGone as gone:
                     raise Fault("crash", colour, f"{entries[colour].label} {gone}")
             clocks = {"white": control.base, "black": control.base}
+            spent = record["spent"] = {"white": 0.0, "black": 0.0}
             # Time controls count the moves of the whole game, the opening's included, as the
             # engines do.
             made = {"white": (len(moves) + 1) // 2, "black": len(moves) // 2}
@@ -325,6 +326,7 @@ def playGame(entries, control, opening, refereePath, maxPlies, timeMargin):
                         return record
                     raise Fault("illegal", side, f"{name} claimed '{answer[2]}' at {fen}")
                 clocks[side] -= elapsed
+                spent[side] = round(spent[side] + elapsed, 3)
                 if clocks[side] < -timeMargin / 1000:
                     raise Fault("time", side,
                                 f"{name} moved {answer} {-clocks[side]:.3f} s after its flag")

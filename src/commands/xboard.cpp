@@ -63,9 +63,31 @@ constexpr int OPTION_NAME_SIZE = 32;
 // Clocks and increments are kept within about six days either way, so that the time allotment
 // can add and compare them without overflowing.
 constexpr int MAX_CLOCK_MS = 1 << 29;
+// An increment is kept to the millisecond: three digits of its fraction and the NUL.
+constexpr int INCREMENT_FRACTION_SIZE = 4;
 
 int limited(int value, int low, int high) {
     return value < low ? low : value > high ? high : value;
+}
+
+// The fraction of a second after a whole number of seconds: text at ".DIGITS" gives the
+// milliseconds of its first three digits and keeps those digits in digits; otherwise 0.
+int readFraction(const char* text, char* digits) {
+    digits[0] = 0;
+    if (*text != '.')
+        return 0;
+    int milliseconds = 0;
+    int count = 0;
+    for (const char* digit = text + 1; count < INCREMENT_FRACTION_SIZE - 1 &&
+                                       std::isdigit(static_cast<unsigned char>(*digit));
+         ++digit) {
+        digits[count++] = *digit;
+        milliseconds = milliseconds * 10 + (*digit - '0');
+    }
+    digits[count] = 0;
+    for (int i = count; i < 3; ++i)
+        milliseconds *= 10;
+    return milliseconds;
 }
 
 // The local date and time without its line end.
@@ -171,7 +193,8 @@ void xboardIcs(const char* arguments) {
 }
 
 // "level MPS BASE INC": reading stops at the first field that is missing, as a scanf would,
-// and the fields not read keep the settings' values.
+// and the fields not read keep the settings' values. The increment may have a fraction of a
+// second ("0.1"), of which the milliseconds count.
 void xboardLevel(const char* arguments) {
     char date[DATE_TEXT_SIZE];
     formatDate(date);
@@ -179,18 +202,28 @@ void xboardLevel(const char* arguments) {
         std::fprintf(gameLog, "\n%s\n", date);
     int moves = movesPerTimeControl;
     int increment = timeIncrement / 1000;
+    // The digits of the increment's fraction as given, for the log.
+    char fraction[INCREMENT_FRACTION_SIZE] = "";
     char base[LEVEL_BASE_SIZE] = "";
     const char* text = arguments;
     const char* end = nullptr;
     if (readInteger(text, moves, &end)) {
         movesPerTimeControl = moves;
         text = end;
-        if (readWord(text, base, LEVEL_BASE_SIZE, &text) > 0 && readInteger(text, increment)) {
-            timeIncrement = limited(increment, 0, MAX_CLOCK_MS / 1000) * 1000;
+        if (readWord(text, base, LEVEL_BASE_SIZE, &text) > 0 && readInteger(text, increment, &end)) {
+            while (std::isspace(static_cast<unsigned char>(*text)))
+                ++text;
+            int milliseconds = readFraction(end, fraction);
+            long long total = static_cast<long long>(increment) * 1000 +
+                              (*text == '-' ? -milliseconds : milliseconds);
+            timeIncrement = static_cast<int>(total < 0 ? 0 : total > MAX_CLOCK_MS / 1000 * 1000
+                                                                 ? MAX_CLOCK_MS / 1000 * 1000
+                                                                 : total);
         }
     }
     if (gameLog != nullptr)
-        std::fprintf(gameLog, "level %d %s %d\n", moves, base, increment);
+        std::fprintf(gameLog, "level %d %s %d%s%s\n", moves, base, increment,
+                     fraction[0] != 0 ? "." : "", fraction);
     flushLog();
     xboardTiming = TIME_FROM_CLOCK;
 }

@@ -124,7 +124,11 @@ TEST_F(Xboard, SettingCommandsConvertTheirNumbersAndKeepThemInRange) {
         {"st 99999999999", &searchTime, 0, INT_MAX / 1000 * 1000},
         {"level 40 5 2", &movesPerTimeControl, 0, 40},
         {"level 40 5 2", &timeIncrement, 0, 2000},
-        {"level 0 0:02 0.1", &timeIncrement, 5000, 0},
+        {"level 0 0:02 0.1", &timeIncrement, 5000, 100},
+        {"level 0 0:02 1.25", &timeIncrement, 0, 1250},
+        {"level 0 0:02 0.0625", &timeIncrement, 0, 62}, // to the millisecond
+        {"level 0 0:02 -0.5", &timeIncrement, 5000, 0},
+        {"level 0 0:02 3.", &timeIncrement, 0, 3000},
         {"level 40", &movesPerTimeControl, 0, 40},
         {"level 40", &timeIncrement, 3000, 3000},
         {"level 40 5 99999999999", &timeIncrement, 0, 536870000},
@@ -144,7 +148,7 @@ TEST_F(Xboard, SettingCommandsConvertTheirNumbersAndKeepThemInRange) {
     }
 }
 
-// The clocks as the interface sends them (centiseconds, whole seconds of increment), from one
+// The clocks as the interface sends them (centiseconds, seconds of increment), from one
 // second to an hour, and the time the next search allots itself from them.
 TEST_F(Xboard, ClockCommandsFeedTheTimeAllotment) {
     struct Case {
@@ -158,7 +162,8 @@ TEST_F(Xboard, ClockCommandsFeedTheTimeAllotment) {
         {"time 10", "otim 100", "level 0 0:01 0", 30, 20},
         {"time 100", "otim 100", "level 40 0:01 0", 30, 50},
         {"time 100", "otim 100", "level 0 0:01 1", 30, 50},   // less left than the increment
-        {"time 200", "otim 200", "level 0 0:02 0.1", 0, 500}, // the tenth is not read
+        {"time 200", "otim 200", "level 0 0:02 0.1", 0, 500},
+        {"time 1000", "otim 1000", "level 0 0:10 0.1", 20, 228}, // the tenth counts
         {"time 6000", "otim 3000", "level 40 1 0", 20, 6642},
         {"time 6000", "otim 6000", "level 0 1 2", 20, 2842},
         {"time 360000", "otim 360000", "level 40 60 0", 0, 5000},
