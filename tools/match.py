@@ -8,6 +8,7 @@ The first ENGINE plays each of the others (two engines make a match, more a gaun
 ENGINE is NAME[@ELO][,OPTION=VALUE...]:
   quon       the engine given by --quon (xboard); @ELO sets its strength through the option
              features UCI_LimitStrength and UCI_Elo
+  quon:PATH  another build of quon, with the book.bk beside it (to match two builds)
   stockfish  Debian's stockfish (UCI); @ELO sets UCI_LimitStrength and UCI_Elo
   fairymax, phalanx, sjeng, hoichess, gnuchess   Debian's xboard engines
   xboard:PATH or uci:PATH   any other engine
@@ -117,9 +118,14 @@ class EngineEntry:
         name, _, elo = head.partition("@")
         self.elo = int(elo) if elo else None
         self.book = None
-        if name == "quon":
-            self.protocol, self.argv = "xboard", [quonPath]
-            self.book = bookPath
+        if name == "quon" or name.startswith("quon:"):
+            if name == "quon":
+                self.protocol, self.argv = "xboard", [quonPath]
+                self.book = bookPath
+            else:
+                path = os.path.abspath(name.partition(":")[2])
+                self.protocol, self.argv = "xboard", [path]
+                self.book = os.path.join(os.path.dirname(path), "book.bk")
             if self.elo is not None:
                 self.options = [["UCI_LimitStrength", "1"], ["UCI_Elo", str(self.elo)]] \
                     + self.options
@@ -140,7 +146,7 @@ class EngineEntry:
         if self.argv[0] is None or not os.path.exists(self.argv[0]):
             print(f"engine '{name}' is not installed")
             raise SystemExit(77)
-        if self.protocol == "xboard" and self.elo is not None and name != "quon":
+        if self.protocol == "xboard" and self.elo is not None and not name.startswith("quon"):
             raise SystemExit(f"'{name}' takes no @ELO")
 
 

@@ -50,6 +50,7 @@ int uciPondering = 0;
 int uciStopSeen = 0;
 int uciQuitSeen = 0;
 int uciNewWorkHeld = 0;
+int uciClockTiming = 0;
 int uciTimeAfterPonderHit = 0;
 int uciPonderOption = 0;
 int uciSetupPlies = 0;

@@ -88,6 +88,8 @@ extern int uciQuitSeen;
 // 1 once a line that starts new work (a position, a go) has been held during the running go:
 // the lines after it are left unread until it has been handled.
 extern int uciNewWorkHeld;
+// 1 while a "go" searches for a time allotted from its clocks (not pondering, not infinite).
+extern int uciClockTiming;
 // Milliseconds the search may run on after "ponderhit"; 0: no time limit.
 extern int uciTimeAfterPonderHit;
 // The "Ponder" option, 1 for true ("OwnBook" is the book's ownBook).

@@ -653,6 +653,8 @@ void go(const Words& words) {
     uciPondering = limits.ponder;
     uciTimeAfterPonderHit = limits.ponder ? time : 0;
     searchTime = limits.infinite || limits.ponder || time == 0 ? INT_MAX : time;
+    uciClockTiming = limits.moveTime < 0 && limits.clock[board.sideToMove] >= 0 &&
+                     !limits.infinite && !limits.ponder;
 
     MoveList line;
     MoveList legal;
@@ -685,7 +687,7 @@ void go(const Words& words) {
     searchTime = savedTime;
     searchNodeLimit = 0;
     rootFilter.clear();
-    uciPondering = uciHoldBestMove = 0;
+    uciPondering = uciHoldBestMove = uciClockTiming = 0;
     if (uciQuitSeen) {
         std::fflush(stdout);
         std::exit(0);

@@ -20,13 +20,12 @@ constexpr int NULL_MOVE_REDUCTION = 12;
 constexpr int NULL_MOVE_MIN_UNITS = 9;
 
 // The stronger profile's switches (search/state.h SearchSwitches) and their constants.
-// Null move: one ply more reduction from this depth on.
-constexpr int DEEP_NULL_MOVE_DEPTH = 6 * 4;
-constexpr int DEEP_NULL_MOVE_EXTRA = 4;
 // Futility: nodes with at most this many quarter plies left, margins per ply left.
 constexpr int FUTILITY_DEPTH = 3 * 4;
 constexpr int FUTILITY_MARGIN = 120;
 constexpr int REVERSE_FUTILITY_MARGIN = 90;
+// The deeper reverse futility cut: up to this many quarter plies from the leaves.
+constexpr int DEEP_REVERSE_FUTILITY_DEPTH = 6 * 4;
 // Mate scores lie beyond this bound; pruning by static margins never touches them.
 constexpr int MATE_BOUND = 9000;
 // Late move reductions: from this depth and this many legal moves searched before, one ply;
@@ -34,6 +33,11 @@ constexpr int MATE_BOUND = 9000;
 constexpr int LMR_MIN_DEPTH = 3 * 4;
 constexpr int LMR_MIN_MOVES = 3;
 constexpr int LMR_DEEP_MOVES = 8;
+// The adaptive null move: one ply more reduction per NULL_DEPTH_STEP plies of depth and per
+// NULL_MARGIN_STEP centipawns of static value above beta, the latter at most NULL_MARGIN_MAX.
+constexpr int NULL_DEPTH_STEP = 4;
+constexpr int NULL_MARGIN_STEP = 200;
+constexpr int NULL_MARGIN_MAX = 2;
 
 const BitBoard& kingOf(int side) {
     return side == WHITE_SIDE ? board.whiteKing : board.blackKing;
@@ -123,15 +127,21 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     bool pruneOrReduce = searchSwitches.futilityPruning || searchSwitches.lateMoveReductions;
     bool inCheck = pruneOrReduce && isAttacked(them, kingOf(side));
     bool futile = false;
-    if (searchSwitches.futilityPruning && beta - alpha == 1 && !inCheck && !followPv &&
-        depth <= FUTILITY_DEPTH && beta < MATE_BOUND && beta > -MATE_BOUND) {
+    bool nullWindow = beta - alpha == 1;
+    bool staticKnown = false;
+    int staticValue = 0;
+    int reverseDepth =
+        searchSwitches.deepReverseFutility ? DEEP_REVERSE_FUTILITY_DEPTH : FUTILITY_DEPTH;
+    if (searchSwitches.futilityPruning && nullWindow && !inCheck && !followPv &&
+        depth <= reverseDepth && beta < MATE_BOUND && beta > -MATE_BOUND) {
         int plies = (depth + 3) / 4;
-        int staticValue = evaluate();
+        staticValue = evaluate();
+        staticKnown = true;
         if (staticValue - REVERSE_FUTILITY_MARGIN * plies >= beta) {
             nullMoveMade = 0;
             return beta;
         }
-        futile = staticValue + FUTILITY_MARGIN * plies <= alpha;
+        futile = depth <= FUTILITY_DEPTH && staticValue + FUTILITY_MARGIN * plies <= alpha;
     }
 
     // 4. Null move: never twice in a row, on the principal line, in check or with little
@@ -140,14 +150,24 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         nullMoveMade = 0;
     } else {
         int units = side == WHITE_SIDE ? board.whitePieceUnits : board.blackPieceUnits;
-        if (units > NULL_MOVE_MIN_UNITS && !followPv && !isAttacked(them, kingOf(side))) {
+        bool tryNull = units > NULL_MOVE_MIN_UNITS && !followPv && !isAttacked(them, kingOf(side));
+        int reduction = NULL_MOVE_REDUCTION;
+        if (tryNull && searchSwitches.adaptiveNullMove) {
+            // Passing helps only where the side is already above beta.
+            if (!staticKnown) {
+                staticValue = evaluate();
+                staticKnown = true;
+            }
+            tryNull = staticValue >= beta && beta < MATE_BOUND && beta > -MATE_BOUND;
+            int margin = (staticValue - beta) / NULL_MARGIN_STEP;
+            reduction += 4 * (depth / (4 * NULL_DEPTH_STEP)) +
+                         4 * (margin < NULL_MARGIN_MAX ? margin : NULL_MARGIN_MAX);
+        }
+        if (tryNull) {
             board.signature ^= sideKey;
             nullMoveMade = 1;
             board.sideToMove ^= 1;
             childLine.clear();
-            int reduction = NULL_MOVE_REDUCTION;
-            if (searchSwitches.depthNullMove && depth >= DEEP_NULL_MOVE_DEPTH)
-                reduction += DEEP_NULL_MOVE_EXTRA;
             int score = -alphaBeta(them, ply + 1, depth - reduction, -beta, -beta + 1, childLine);
             board.sideToMove ^= 1;
             board.signature ^= sideKey;

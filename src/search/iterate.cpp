@@ -316,9 +316,11 @@ int searchPosition(MoveList& line, int bookAllowed) {
     // Without the time manager the one limit is both: an iteration runs until it is reached.
     // With it the allotment from the clock is the soft limit and the hard one stops the search.
     long long softTime = searchTime;
-    if (searchSwitches.timeManager && xboardMode == 1 && xboardTiming == TIME_FROM_CLOCK &&
-        !analyzing)
+    bool fromClock =
+        ((xboardMode == 1 && xboardTiming == TIME_FROM_CLOCK) || uciClockTiming) && !analyzing;
+    if (searchSwitches.timeManager && fromClock) {
         searchTime = hardMoveTime(searchTime);
+    }
 
     if (bookAllowed == 1 && ownBook && searchTime > BOOK_MIN_TIME && bookAvailable) {
         line = probeBook(board.signature, 0);

@@ -16,11 +16,12 @@ void setSearchProfile(int profile) {
     bool strong = searchProfile == STRONG_PROFILE;
     searchSwitches.aspirationWindows = strong;
     searchSwitches.lateMoveReductions = strong;
-    // Measured against the profile without it, the deeper null move lost: it stays off.
-    searchSwitches.depthNullMove = false;
     searchSwitches.futilityPruning = strong;
     searchSwitches.exchangeEvaluation = strong;
     searchSwitches.timeManager = strong;
+    searchSwitches.adaptiveNullMove = strong;
+    searchSwitches.deltaPruning = strong;
+    searchSwitches.deepReverseFutility = strong;
 }
 
 int findSearchProfile(const char* word) {

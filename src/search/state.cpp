@@ -55,7 +55,7 @@ void (*lineInputTest)() = nullptr;
 
 // The profile chosen and its switches, written by setSearchProfile.
 int searchProfile = DEFAULT_PROFILE;
-SearchSwitches searchSwitches = {false, false, false, false, false, false};
+SearchSwitches searchSwitches = {};
 // Playing strength (see the header); off until a level is set.
 int strengthLevel = 0;
 int strengthNodeBudget = 0;

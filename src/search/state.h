@@ -96,12 +96,14 @@ constexpr int STRONG_PROFILE = 1;
 // The stronger profile's techniques, each a switch of the shared search; the default profile
 // has them all off. setSearchProfile sets them together.
 struct SearchSwitches {
-    bool aspirationWindows;  // the root searches a narrow window around the last score
-    bool lateMoveReductions; // late quiet moves are searched shallower, again when they rise
-    bool depthNullMove;      // the null move is reduced more at greater depths (off: it lost)
-    bool futilityPruning;    // near the leaves: hopeless quiet moves and clear cut-offs
-    bool exchangeEvaluation; // captures ordered and, in quiescence, skipped by their exchange
-    bool timeManager;        // soft and hard limits instead of one allotment
+    bool aspirationWindows;   // the root searches a narrow window around the last score
+    bool lateMoveReductions;  // late quiet moves are searched shallower, again when they rise
+    bool futilityPruning;     // near the leaves: hopeless quiet moves and clear cut-offs
+    bool exchangeEvaluation;  // captures ordered and, in quiescence, skipped by their exchange
+    bool timeManager;         // soft and hard limits instead of one allotment
+    bool adaptiveNullMove;    // the null move only above beta, reduced by depth and margin
+    bool deltaPruning;        // quiescence skips captures that cannot reach alpha
+    bool deepReverseFutility; // the reverse futility cut reaches further from the leaves
 };
 
 // DEFAULT_PROFILE or STRONG_PROFILE ("profile", the ini key and the interface options).

@@ -2,7 +2,8 @@
 """Full games between quon and real xboard engines, every move checked by a referee.
 
 Usage: matchTest.py QUON_BINARY [--option=NAME=VALUE ...] [GAME_NUMBER ...]
-       matchTest.py --uci QUON_BINARY [GAME_NUMBER ...]   (quon in UCI against stockfish)
+       matchTest.py --uci QUON_BINARY [--option=NAME=VALUE ...] [GAME_NUMBER ...]
+                    (quon in UCI against stockfish)
 
 The script is the graphical interface: it starts quon and an opponent (fairymax, phalanx, sjeng
 from Debian's packages), keeps both clocks, sends "time"/"otim" before every move as xboard does,
@@ -17,7 +18,7 @@ announce a mate or stalemate). Prints the score and quon's largest overrun of th
 allots itself for a move (recomputed here from the clocks it was sent).
 
 Each --option is sent to quon as "option NAME=VALUE" after its feature line (such as
---option="Search Profile=Strong").
+--option="Search Profile=Strong"), or under --uci as "setoption name NAME value VALUE".
 
 The games of a missing opponent are left out; without the referee or with fewer than four
 games left, the exit status is 77 (skipped), except under CI, where that is a failure.
@@ -501,7 +502,9 @@ class UciGame(Game):
             os.symlink(book, os.path.join(self.scratch, "book.bk"))
         self.quon = self.startUci("quon", [self.programs["quon"]],
                                   ["Move Overhead value 30"] +
-                                  (["Ponder value true"] if self.ponder else []))
+                                  (["Ponder value true"] if self.ponder else []) +
+                                  [" value ".join(option.split("=", 1))
+                                   for option in self.programs["quonOptions"]])
         self.opponent = self.startUci("stockfish", [self.programs["stockfish"]],
                                       ["Skill Level value 0", "Threads value 1", "Hash value 16"])
         engines = {self.quonColour: self.quon,
@@ -674,11 +677,14 @@ def uciMain(args):
     if not args:
         print(__doc__)
         return 2
-    programs = {"quon": os.path.abspath(args[0]), "stockfish": findProgram("stockfish")}
+    options = [arg[len("--option="):] for arg in args[1:] if arg.startswith("--option=")]
+    numbers = [arg for arg in args[1:] if not arg.startswith("--option=")]
+    programs = {"quon": os.path.abspath(args[0]), "stockfish": findProgram("stockfish"),
+                "quonOptions": options}
     if programs["stockfish"] is None:
         print("not installed: stockfish")
         return 1 if os.environ.get("CI") else 77
-    chosen = [int(arg) for arg in args[1:]] or list(range(1, len(UCI_GAMES) + 1))
+    chosen = [int(arg) for arg in numbers] or list(range(1, len(UCI_GAMES) + 1))
     failures = 0
     points = 0.0
     for number in chosen:

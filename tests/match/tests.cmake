@@ -30,3 +30,11 @@ add_test(NAME match/strongProfileGames
         $<TARGET_FILE:quon> "--option=Search Profile=Strong" 3 4 5 8)
 set_tests_properties(match/strongProfileGames PROPERTIES LABELS match TIMEOUT 900
     SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
+
+# The stronger profile under UCI's clocks, where its soft and hard limits apply as well: an
+# increment game with each colour.
+add_test(NAME match/strongProfileUciGames
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/match/matchTest.py --uci
+        $<TARGET_FILE:quon> "--option=Search Profile=Strong" 1 2)
+set_tests_properties(match/strongProfileUciGames PROPERTIES LABELS match TIMEOUT 600
+    SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)

@@ -10,8 +10,9 @@ using Profile = SearchFixture;
 
 int switchesOn() {
     return searchSwitches.aspirationWindows + searchSwitches.lateMoveReductions +
-           searchSwitches.depthNullMove + searchSwitches.futilityPruning +
-           searchSwitches.exchangeEvaluation + searchSwitches.timeManager;
+           searchSwitches.futilityPruning + searchSwitches.exchangeEvaluation +
+           searchSwitches.timeManager + searchSwitches.adaptiveNullMove +
+           searchSwitches.deltaPruning + searchSwitches.deepReverseFutility;
 }
 
 TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
@@ -24,8 +25,7 @@ TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
     EXPECT_EQ(findSearchProfile(""), -1);
     setSearchProfile(STRONG_PROFILE);
     EXPECT_EQ(searchProfile, STRONG_PROFILE);
-    EXPECT_EQ(switchesOn(), 5);
-    EXPECT_FALSE(searchSwitches.depthNullMove);
+    EXPECT_EQ(switchesOn(), 8);
     EXPECT_STREQ(searchProfileName(searchProfile), "Strong");
     setSearchProfile(DEFAULT_PROFILE);
     EXPECT_EQ(switchesOn(), 0);
