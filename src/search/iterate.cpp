@@ -314,13 +314,13 @@ int searchPosition(MoveList& line, int bookAllowed) {
     if (xboardMode == 1 && xboardTiming == TIME_FROM_CLOCK && !analyzing)
         searchTime = allotMoveTime();
     // Without the time manager the one limit is both: an iteration runs until it is reached.
-    // With it the allotment from the clock is the soft limit and the hard one stops the search.
+    // With it the allotment from the clock (xboard's or UCI's) is the soft limit and the hard
+    // one stops the search.
     long long softTime = searchTime;
     bool fromClock =
         ((xboardMode == 1 && xboardTiming == TIME_FROM_CLOCK) || uciClockTiming) && !analyzing;
-    if (searchSwitches.timeManager && fromClock) {
+    if (searchSwitches.timeManager && fromClock)
         searchTime = hardMoveTime(searchTime);
-    }
 
     if (bookAllowed == 1 && ownBook && searchTime > BOOK_MIN_TIME && bookAvailable) {
         line = probeBook(board.signature, 0);

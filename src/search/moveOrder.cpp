@@ -25,11 +25,6 @@ void reserveOrderingScratch(int count) {
     }
 }
 
-bool isRealPromotion(Move move) {
-    int kind = move.promotion() & 7;
-    return kind == KNIGHT || kind == BISHOP || kind == ROOK || kind == QUEEN;
-}
-
 // Stable sort by descending score: the order an exchange sort leaves.
 void sortDescending(Move* moves, int* scores, int count) {
     for (int i = 1; i < count; ++i) {
@@ -52,6 +47,11 @@ void clearMoveOrdering() {
     std::memset(historyTable, 0, sizeof historyTable);
     std::memset(killer1, 0, sizeof killer1);
     std::memset(killer2, 0, sizeof killer2);
+}
+
+bool isRealPromotion(Move move) {
+    int kind = move.promotion() & 7;
+    return kind == KNIGHT || kind == BISHOP || kind == ROOK || kind == QUEEN;
 }
 
 bool isQuietMove(Move move) {

@@ -10,6 +10,8 @@ extern const int orderingValue[16];
 void clearMoveOrdering();
 // 1 for a move that captures nothing and promotes to nothing (castling included).
 bool isQuietMove(Move move);
+// A promotion to a knight, bishop, rook or queen (not an en passant or castling mark).
+bool isRealPromotion(Move move);
 // Most valuable victim first, least valuable attacker first, a promotion's gain added, and the
 // attacker's value lost when it takes a cheaper man on a square the opponent attacks. For the
 // side to move before the move is made.

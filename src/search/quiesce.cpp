@@ -19,11 +19,6 @@ namespace {
 // Delta pruning's allowance for what a capture may gain besides the piece taken.
 constexpr int DELTA_MARGIN = 200;
 
-bool isPromotion(Move move) {
-    int kind = move.promotion() & 7;
-    return kind == KNIGHT || kind == BISHOP || kind == ROOK || kind == QUEEN;
-}
-
 // Appends the promotions of side's pawns on their seventh rank, lowest pawn first, each target
 // square in square order, four pieces per square from queen down to knight. The generator's
 // captures already hold the capturing promotions; these come a second time on purpose.
@@ -85,7 +80,7 @@ int quiesce(int side, int ply, int depth, int alpha, int beta) {
             continue;
         // Delta pruning: a capture that cannot lift the stand-pat value to alpha even with a
         // margin for position is not searched (promotions always are).
-        if (searchSwitches.deltaPruning && !isPromotion(moves[i]) &&
+        if (searchSwitches.deltaPruning && !isRealPromotion(moves[i]) &&
             standPat + orderingValue[moves[i].captured()] + DELTA_MARGIN <= alpha)
             continue;
         makeMove(moves, i);
