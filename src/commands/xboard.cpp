@@ -63,8 +63,10 @@ constexpr int OPTION_NAME_SIZE = 32;
 // Clocks and increments are kept within about six days either way, so that the time allotment
 // can add and compare them without overflowing.
 constexpr int MAX_CLOCK_MS = 1 << 29;
-// An increment is kept to the millisecond: three digits of its fraction and the NUL.
+// An increment is kept to the millisecond: three digits of its fraction and the NUL. Its
+// largest value is the clocks' limit in whole seconds.
 constexpr int INCREMENT_FRACTION_SIZE = 4;
+constexpr long long MAX_INCREMENT_MS = MAX_CLOCK_MS / 1000 * 1000;
 
 int limited(int value, int low, int high) {
     return value < low ? low : value > high ? high : value;
@@ -78,11 +80,11 @@ int readFraction(const char* text, char* digits) {
         return 0;
     int milliseconds = 0;
     int count = 0;
-    for (const char* digit = text + 1; count < INCREMENT_FRACTION_SIZE - 1 &&
-                                       std::isdigit(static_cast<unsigned char>(*digit));
-         ++digit) {
+    const char* digit = text + 1;
+    while (count < INCREMENT_FRACTION_SIZE - 1 &&
+           std::isdigit(static_cast<unsigned char>(*digit))) {
         digits[count++] = *digit;
-        milliseconds = milliseconds * 10 + (*digit - '0');
+        milliseconds = milliseconds * 10 + (*digit++ - '0');
     }
     digits[count] = 0;
     for (int i = count; i < 3; ++i)
@@ -210,15 +212,16 @@ void xboardLevel(const char* arguments) {
     if (readInteger(text, moves, &end)) {
         movesPerTimeControl = moves;
         text = end;
-        if (readWord(text, base, LEVEL_BASE_SIZE, &text) > 0 && readInteger(text, increment, &end)) {
+        if (readWord(text, base, LEVEL_BASE_SIZE, &text) > 0 &&
+            readInteger(text, increment, &end)) {
             while (std::isspace(static_cast<unsigned char>(*text)))
                 ++text;
             int milliseconds = readFraction(end, fraction);
             long long total = static_cast<long long>(increment) * 1000 +
                               (*text == '-' ? -milliseconds : milliseconds);
-            timeIncrement = static_cast<int>(total < 0 ? 0 : total > MAX_CLOCK_MS / 1000 * 1000
-                                                                 ? MAX_CLOCK_MS / 1000 * 1000
-                                                                 : total);
+            timeIncrement = static_cast<int>(total < 0                  ? 0
+                                             : total > MAX_INCREMENT_MS ? MAX_INCREMENT_MS
+                                                                        : total);
         }
     }
     if (gameLog != nullptr)

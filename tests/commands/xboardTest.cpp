@@ -161,7 +161,7 @@ TEST_F(Xboard, ClockCommandsFeedTheTimeAllotment) {
         {"time 2", "otim 100", "level 0 0:01 0", 30, 0},     // nothing left to spend
         {"time 10", "otim 100", "level 0 0:01 0", 30, 20},
         {"time 100", "otim 100", "level 40 0:01 0", 30, 50},
-        {"time 100", "otim 100", "level 0 0:01 1", 30, 50},   // less left than the increment
+        {"time 100", "otim 100", "level 0 0:01 1", 30, 50}, // less left than the increment
         {"time 200", "otim 200", "level 0 0:02 0.1", 0, 500},
         {"time 1000", "otim 1000", "level 0 0:10 0.1", 20, 228}, // the tenth counts
         {"time 6000", "otim 3000", "level 40 1 0", 20, 6642},
