@@ -50,11 +50,11 @@ def buildCommit(commit, workDir):
     return tree, os.path.join(build, "quon-tool")
 
 
-def resolve(spec, workDir, trees):
-    if os.path.isfile(spec) and os.access(spec, os.X_OK):
-        return os.path.abspath(spec)
-    print(f"building {spec} ...", flush=True)
-    tree, tool = buildCommit(spec, workDir)
+def resolve(target, workDir, trees):
+    if os.path.isfile(target) and os.access(target, os.X_OK):
+        return os.path.abspath(target)
+    print(f"building {target} ...", flush=True)
+    tree, tool = buildCommit(target, workDir)
     trees.append(tree)
     return tool
 

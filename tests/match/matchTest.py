@@ -594,14 +594,39 @@ def uciLabel(number, plan):
             + (", quon pondering" if ponder else ""))
 
 
+def splitOptions(args):
+    """The values of the --option=NAME=VALUE arguments, and the other arguments (game numbers)."""
+    options = [arg[len("--option="):] for arg in args if arg.startswith("--option=")]
+    return options, [arg for arg in args if not arg.startswith("--option=")]
+
+
+def playInScratch(makeGame, label):
+    """Plays the game makeGame(scratch) builds, in a scratch directory of its own. Returns the
+    game, quon's exit status and its standard error; None after printing why the game failed."""
+    with tempfile.TemporaryDirectory() as scratch:
+        game = makeGame(scratch)
+        try:
+            game.play()
+        except Failure as failure:
+            print(f"{label}\n  FAILED: {failure}")
+            quon = getattr(game, "quon", None)
+            if quon is not None:
+                print("  quon's last lines:\n    " + quon.tail().replace("\n", "\n    "))
+            print("  moves: " + " ".join(game.moves))
+            game.close()
+            return None
+        status = game.close()
+        stderrText = open(os.path.join(scratch, "quon.stderr"), "rb").read()
+    return game, status, stderrText
+
+
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--uci":
         return uciMain(sys.argv[2:])
     if len(sys.argv) < 2:
         print(__doc__)
         return 2
-    options = [arg[len("--option="):] for arg in sys.argv[2:] if arg.startswith("--option=")]
-    numbers = [arg for arg in sys.argv[2:] if not arg.startswith("--option=")]
+    options, numbers = splitOptions(sys.argv[2:])
     programs = {"quon": os.path.abspath(sys.argv[1]), "quonOptions": options}
     chosen = [int(arg) for arg in numbers] or list(range(1, len(GAMES) + 1))
     # Games named on the command line are played however few they are.
@@ -632,21 +657,11 @@ def main():
                     else f"{control[0]} moves in {control[1]:g} s" if control[0]
                     else f"{control[1]:g} s + {control[2]:g} s a move")
                  + (f", from {plan[3]}" if plan[3] else ", opening " + " ".join(plan[4])))
-        with tempfile.TemporaryDirectory() as scratch:
-            game = Game(number, plan, programs, scratch)
-            try:
-                game.play()
-            except Failure as failure:
-                failures += 1
-                print(f"{label}\n  FAILED: {failure}")
-                quon = getattr(game, "quon", None)
-                if quon is not None:
-                    print("  quon's last lines:\n    " + quon.tail().replace("\n", "\n    "))
-                print("  moves: " + " ".join(game.moves))
-                game.close()
-                continue
-            status = game.close()
-            stderrText = open(os.path.join(scratch, "quon.stderr"), "rb").read()
+        played = playInScratch(lambda scratch: Game(number, plan, programs, scratch), label)
+        if played is None:
+            failures += 1
+            continue
+        game, status, stderrText = played
         if status != 0:
             failures += 1
             print(f"{label}\n  FAILED: quon ended with status {status}")
@@ -677,8 +692,7 @@ def uciMain(args):
     if not args:
         print(__doc__)
         return 2
-    options = [arg[len("--option="):] for arg in args[1:] if arg.startswith("--option=")]
-    numbers = [arg for arg in args[1:] if not arg.startswith("--option=")]
+    options, numbers = splitOptions(args[1:])
     programs = {"quon": os.path.abspath(args[0]), "stockfish": findProgram("stockfish"),
                 "quonOptions": options}
     if programs["stockfish"] is None:
@@ -690,21 +704,12 @@ def uciMain(args):
     for number in chosen:
         plan = UCI_GAMES[number - 1]
         label = uciLabel(number, plan)
-        with tempfile.TemporaryDirectory() as scratch:
-            game = UciGame(number, plan, programs, scratch)
-            try:
-                game.play()
-            except Failure as failure:
-                failures += 1
-                print(f"{label}\n  FAILED: {failure}")
-                quon = getattr(game, "quon", None)
-                if quon is not None:
-                    print("  quon's last lines:\n    " + quon.tail().replace("\n", "\n    "))
-                print("  moves: " + " ".join(game.moves))
-                game.close()
-                continue
-            status = game.close()
-            stderrText = open(os.path.join(scratch, "quon.stderr"), "rb").read()
+        played = playInScratch(lambda scratch: UciGame(number, plan, programs, scratch),
+                               label)
+        if played is None:
+            failures += 1
+            continue
+        game, status, stderrText = played
         if status != 0 or stderrText:
             failures += 1
             print(f"{label}\n  FAILED: quon ended with status {status}, standard error "
