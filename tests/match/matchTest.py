@@ -302,9 +302,9 @@ class Game:
                     return
                 if isQuon:
                     # Quon's history starts at the set-up, as self.moves does; it reads the
-                    # increment of "level" as a whole number of seconds.
+                    # increment of "level" to the millisecond.
                     allotted = allottedTime(sentClock * 10, sentOther * 10,
-                                            int(self.increment) * 1000, len(self.moves),
+                                            int(round(self.increment * 1000)), len(self.moves),
                                             self.fixedSeconds)
                     overrun = elapsed * 1000 - allotted
                     if self.largestOverrun[0] is None or overrun > self.largestOverrun[1]:
@@ -403,8 +403,12 @@ class Game:
                 break
             if line.startswith(("Error", "Illegal", "tellusererror")):
                 raise Failure(f"quon refused the last move: '{line}' at {fen}")
-            if MOVE_LINE.match(line) and mustAnnounce:
-                raise Failure(f"quon moved in a finished game at {fen}")
+            if MOVE_LINE.match(line):
+                if mustAnnounce:
+                    raise Failure(f"quon moved in a finished game at {fen}")
+                # The game ended by a rule quon need not claim, and quon, not told the result,
+                # played on: what it prints after that move is about a later position.
+                break
         if mustAnnounce and not announced:
             raise Failure(f"quon did not announce '{end[1]}' at {fen}")
 
