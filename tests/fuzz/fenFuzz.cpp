@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (singleKings && !boardIsConsistent())
         std::abort();
     evaluate();
-    maxDepth = 1;
-    searchTime = 20;
-    postMode = 0;
+    searchLimits.maxDepth = 1;
+    searchLimits.searchTime = 20;
+    searchLimits.postMode = 0;
     MoveList line;
     searchPosition(line, 0);
     return 0;
