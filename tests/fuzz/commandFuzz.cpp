@@ -14,6 +14,7 @@
 #include "commands/state.h"
 #include "fuzzSetup.h"
 #include "notation/textInput.h"
+#include "search/state.h"
 #include "startup/state.h"
 
 namespace {

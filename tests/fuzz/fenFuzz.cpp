@@ -13,6 +13,7 @@
 #include "eval/evaluate.h"
 #include "fuzzSetup.h"
 #include "search/iterate.h"
+#include "search/state.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     initialiseForFuzzing();
