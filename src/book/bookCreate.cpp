@@ -211,7 +211,7 @@ void sortByFrequency(std::vector<BookMove>& moves) {
 }
 
 bool createBook(FILE* pgn, int depth, int type) {
-    const long long start = wallClockMilliseconds();
+    const long long start = monotonicMilliseconds();
     releaseHashTables();
     discardRuns();
     std::vector<PositionMove> collection;
@@ -261,12 +261,12 @@ bool createBook(FILE* pgn, int depth, int type) {
         bookAvailable = openBook(0);
     if (!ok)
         return false;
-    std::printf("time required to create book: %lld s\n", (wallClockMilliseconds() - start) / 1000);
+    std::printf("time required to create book: %lld s\n", (monotonicMilliseconds() - start) / 1000);
     return true;
 }
 
 bool pruneBook(int positionThreshold, int moveThreshold) {
-    const long long start = wallClockMilliseconds();
+    const long long start = monotonicMilliseconds();
     releaseHashTables();
     std::printf("reading book file ... ");
     std::fflush(stdout);
@@ -327,6 +327,6 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     if (!replaced)
         return false;
     std::printf("time required to prune the book: %lld s\n",
-                (wallClockMilliseconds() - start) / 1000);
+                (monotonicMilliseconds() - start) / 1000);
     return true;
 }

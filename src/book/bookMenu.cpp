@@ -140,9 +140,9 @@ void bookMenu() {
 }
 
 void lookupPosition() {
-    const long long start = wallClockMilliseconds();
+    const long long start = monotonicMilliseconds();
     probeBook(board.signature, 1);
-    std::printf("time required to lookup position: %lld ms\n", wallClockMilliseconds() - start);
+    std::printf("time required to lookup position: %lld ms\n", monotonicMilliseconds() - start);
 }
 
 void bookStatistics() {
@@ -190,7 +190,7 @@ void checkPgnDialogue() {
 }
 
 void timeBookProbes(int limitMs) {
-    const long long start = wallClockMilliseconds();
+    const long long start = monotonicMilliseconds();
     long long elapsed = 0;
     int probes = 0;
     MoveList moves;
@@ -208,7 +208,7 @@ void timeBookProbes(int limitMs) {
         for (;;) {
             const MoveList found = probeBook(board.signature, 0);
             probes++;
-            elapsed = wallClockMilliseconds() - start;
+            elapsed = monotonicMilliseconds() - start;
             if (elapsed >= limitMs) {
                 timeUp = true;
                 break;

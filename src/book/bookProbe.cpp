@@ -10,9 +10,9 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "book/state.h"
-#include "commands/state.h"
 #include "notation/moveNotation.h"
 #include "search/clock.h"
+#include "search/state.h"
 
 namespace {
 
@@ -245,7 +245,7 @@ int chooseBookMove(const std::vector<BookMove>& moves, bool verbose) {
 }
 
 MoveList probeBook(uint64_t signature, int verbose) {
-    const long long start = wallClockMilliseconds();
+    const long long start = monotonicMilliseconds();
     MoveList result;
     if (!bookAvailable || bookState.file == nullptr)
         return result;
@@ -273,15 +273,15 @@ MoveList probeBook(uint64_t signature, int verbose) {
     const int chosen = chooseBookMove(moves, verbose != 0);
     result.push(moves[chosen].move);
     // A UCI interface takes no lines but its own: the dialogue reports the book move itself.
-    if (!verbose && !uciMode) {
+    if (!verbose && !searchLimits.uciMode) {
         long long total = 0;
         for (const BookMove& entry : moves)
             total += entry.frequency;
-        if (xboardMode)
+        if (searchLimits.xboardMode)
             std::printf("0 0 0 0 ");
         moveToSan(moves[chosen].move.uInt);
         std::printf(" (%d/%lld:%lldms)\n", moves[chosen].frequency, total,
-                    wallClockMilliseconds() - start);
+                    monotonicMilliseconds() - start);
         std::fflush(stdout);
     }
     return result;

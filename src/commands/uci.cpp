@@ -177,7 +177,7 @@ void endPondering() {
     uciHoldBestMove = 0;
     if (uciTimeAfterPonderHit > 0) {
         long long until = static_cast<long long>(elapsedTime()) + uciTimeAfterPonderHit;
-        searchTime = until > INT_MAX ? INT_MAX : static_cast<int>(until);
+        searchLimits.searchTime = until > INT_MAX ? INT_MAX : static_cast<int>(until);
     }
 }
 
@@ -200,21 +200,21 @@ void handleLinesDuringGo() {
             uciNewWorkHeld = 1;
             if (uciHoldBestMove) {
                 uciHoldBestMove = 0;
-                moveNow = 1;
+                searchLimits.moveNow = 1;
             }
         } else if (first == "isready") {
             sendLine("readyok");
         } else if (first == "stop") {
             uciStopSeen = 1;
             uciHoldBestMove = 0;
-            moveNow = 1;
+            searchLimits.moveNow = 1;
         } else if (first == "ponderhit") {
             if (uciPondering)
                 endPondering();
         } else if (first == "quit") {
             uciQuitSeen = 1;
             uciHoldBestMove = 0;
-            moveNow = 1;
+            searchLimits.moveNow = 1;
         } else if (!words.empty()) {
             uciHeldLines.push_back(line);
         }
@@ -223,7 +223,7 @@ void handleLinesDuringGo() {
         // Nobody is left to send "stop": the search ends, and the program after the lines
         // that are still held. A search with limits of its own runs to them.
         uciHoldBestMove = 0;
-        moveNow = 1;
+        searchLimits.moveNow = 1;
     }
 }
 
@@ -564,17 +564,20 @@ GoLimits readGoLimits(const Words& words) {
 
 // The time the search may take for limits, in ms; 0 when it has no time limit.
 int allotTime(const GoLimits& limits) {
-    if (limits.moveTime >= 0)
-        return limits.moveTime > 0 ? static_cast<int>(limits.moveTime) : 1;
+    if (limits.moveTime >= 0) {
+        setTimeControl(TimeField::MOVE_TIME, limits.moveTime);
+        return searchLimits.searchTime > 0 ? searchLimits.searchTime : 1;
+    }
     int us = board.sideToMove;
     if (limits.clock[us] >= 0) {
         long long available = limits.clock[us] - moveOverhead;
         if (available < 1)
             available = 1;
-        engineClock = static_cast<int>(available);
-        opponentClock =
-            static_cast<int>(limits.clock[us ^ 1] >= 0 ? limits.clock[us ^ 1] : available);
-        timeIncrement = static_cast<int>(limits.increment[us]);
+        setTimeControl(TimeField::ENGINE_CLOCK, available);
+        available = searchLimits.engineClock;
+        setTimeControl(TimeField::OPPONENT_CLOCK,
+                       limits.clock[us ^ 1] >= 0 ? limits.clock[us ^ 1] : available);
+        setTimeControl(TimeField::INCREMENT, limits.increment[us]);
         long long time =
             allotMoveTime(gameHistory.size() + uciSetupPlies, static_cast<int>(limits.movesToGo));
         // Never more than half of what is left, so that the next moves have time too.
@@ -585,7 +588,7 @@ int allotTime(const GoLimits& limits) {
     if (limits.depth > 0 || limits.nodes > 0 || limits.mate > 0 || limits.infinite)
         return 0;
     // A bare "go" searches for the engine's own time per move.
-    return searchTime > 0 ? searchTime : 1;
+    return searchLimits.searchTime > 0 ? searchLimits.searchTime : 1;
 }
 
 // Keeps the searchmoves that are legal; none legal leaves every move to the search.
@@ -634,34 +637,36 @@ void waitForRelease() {
 void go(const Words& words) {
     GoLimits limits = readGoLimits(words);
     uciNewWorkHeld = 0;
-    int savedDepth = maxDepth;
-    int savedTime = searchTime;
+    int savedDepth = searchLimits.maxDepth;
+    int savedTime = searchLimits.searchTime;
     int time = allotTime(limits);
     if (limits.depth > 0)
-        maxDepth = static_cast<int>(limits.depth < MAX_DEPTH ? limits.depth : MAX_DEPTH);
+        searchLimits.maxDepth =
+            static_cast<int>(limits.depth < MAX_DEPTH ? limits.depth : MAX_DEPTH);
     else if (limits.mate > 0)
-        maxDepth =
+        searchLimits.maxDepth =
             static_cast<int>(2 * limits.mate - 1 < MAX_DEPTH ? 2 * limits.mate - 1 : MAX_DEPTH);
     else if (limits.infinite || limits.ponder)
-        maxDepth = MAX_DEPTH;
-    if (maxDepth < MIN_DEPTH)
-        maxDepth = MIN_DEPTH;
-    searchNodeLimit = limits.nodes > 0 ? static_cast<unsigned>(limits.nodes) : 0;
+        searchLimits.maxDepth = MAX_DEPTH;
+    if (searchLimits.maxDepth < MIN_DEPTH)
+        searchLimits.maxDepth = MIN_DEPTH;
+    searchLimits.searchNodeLimit = limits.nodes > 0 ? static_cast<unsigned>(limits.nodes) : 0;
     setRootFilter(limits.searchMoves);
     uciStopSeen = uciQuitSeen = 0;
     uciHoldBestMove = limits.infinite || limits.ponder;
     uciPondering = limits.ponder;
     uciTimeAfterPonderHit = limits.ponder ? time : 0;
-    searchTime = limits.infinite || limits.ponder || time == 0 ? INT_MAX : time;
-    uciClockTiming = limits.moveTime < 0 && limits.clock[board.sideToMove] >= 0 &&
-                     !limits.infinite && !limits.ponder;
+    searchLimits.searchTime = limits.infinite || limits.ponder || time == 0 ? INT_MAX : time;
+    searchLimits.uciClockTiming = limits.moveTime < 0 && limits.clock[board.sideToMove] >= 0 &&
+                                  !limits.infinite && !limits.ponder;
 
     MoveList line;
     MoveList legal;
     generateLegalMoves(legal);
     bool bookAllowed = ownBook && bookAvailable && !uciHoldBestMove && limits.depth == 0 &&
                        limits.nodes == 0 && limits.mate == 0 && rootFilter.empty() &&
-                       multiPv == 1 && searchTime > BOOK_MIN_TIME && searchTime != INT_MAX;
+                       multiPv == 1 && searchLimits.searchTime > BOOK_MIN_TIME &&
+                       searchLimits.searchTime != INT_MAX;
     if (legal.empty()) {
         bool mated = isAttacked(board.sideToMove ^ 1,
                                 board.sideToMove == WHITE_SIDE ? board.whiteKing : board.blackKing);
@@ -683,11 +688,11 @@ void go(const Words& words) {
     if (uciHoldBestMove && !uciQuitSeen)
         waitForRelease();
     printBestMove(line);
-    maxDepth = savedDepth;
-    searchTime = savedTime;
-    searchNodeLimit = 0;
+    searchLimits.maxDepth = savedDepth;
+    searchLimits.searchTime = savedTime;
+    searchLimits.searchNodeLimit = 0;
     rootFilter.clear();
-    uciPondering = uciHoldBestMove = uciClockTiming = 0;
+    uciPondering = uciHoldBestMove = searchLimits.uciClockTiming = 0;
     if (uciQuitSeen) {
         std::fflush(stdout);
         std::exit(0);
@@ -736,7 +741,7 @@ void handleUciLine(const std::string& line) {
 }
 
 void uciCommand(const char*) {
-    uciMode = 1;
+    searchLimits.uciMode = 1;
     // The console's prompt has no line end: the identification must start a line of its own.
     std::printf("\n");
     printIdentification();

@@ -60,13 +60,8 @@ constexpr int LOWEST_RESIGN_THRESHOLD = -99999;
 constexpr int HIGHEST_RESIGN_THRESHOLD = -600;
 constexpr int OPTION_NAME_SIZE = 32;
 
-// Clocks and increments are kept within about six days either way, so that the time allotment
-// can add and compare them without overflowing.
-constexpr int MAX_CLOCK_MS = 1 << 29;
-// An increment is kept to the millisecond: three digits of its fraction and the NUL. Its
-// largest value is the clocks' limit in whole seconds.
+// An increment is kept to the millisecond: three digits of its fraction and the NUL.
 constexpr int INCREMENT_FRACTION_SIZE = 4;
-constexpr long long MAX_INCREMENT_MS = MAX_CLOCK_MS / 1000 * 1000;
 
 int limited(int value, int low, int high) {
     return value < low ? low : value > high ? high : value;
@@ -172,7 +167,7 @@ bool readSpin(const char* value, int low, int high, int& setting) {
 } // namespace
 
 void xboardMoveNow(const char*) {
-    moveNow = 1;
+    searchLimits.moveNow = 1;
 }
 
 void xboardDraw(const char*) {
@@ -203,7 +198,7 @@ void xboardLevel(const char* arguments) {
     if (gameLog != nullptr)
         std::fprintf(gameLog, "\n%s\n", date);
     int moves = movesPerTimeControl;
-    int increment = timeIncrement / 1000;
+    int increment = searchLimits.timeIncrement / 1000;
     // The digits of the increment's fraction as given, for the log.
     char fraction[INCREMENT_FRACTION_SIZE] = "";
     char base[LEVEL_BASE_SIZE] = "";
@@ -219,16 +214,14 @@ void xboardLevel(const char* arguments) {
             int milliseconds = readFraction(end, fraction);
             long long total = static_cast<long long>(increment) * 1000 +
                               (*text == '-' ? -milliseconds : milliseconds);
-            timeIncrement = static_cast<int>(total < 0                  ? 0
-                                             : total > MAX_INCREMENT_MS ? MAX_INCREMENT_MS
-                                                                        : total);
+            setTimeControl(TimeField::INCREMENT, total);
         }
     }
     if (gameLog != nullptr)
         std::fprintf(gameLog, "level %d %s %d%s%s\n", moves, base, increment,
                      fraction[0] != 0 ? "." : "", fraction);
     flushLog();
-    xboardTiming = TIME_FROM_CLOCK;
+    searchLimits.xboardTiming = TIME_FROM_CLOCK;
 }
 
 // The interface's "memory N": the tables sized by the rule of the ini key "memory".
@@ -253,7 +246,7 @@ void xboardName(const char* arguments) {
 void xboardOtim(const char* arguments) {
     int centiseconds;
     if (readInteger(arguments, centiseconds))
-        opponentClock = limited(centiseconds, -MAX_CLOCK_MS / 10, MAX_CLOCK_MS / 10) * 10;
+        setTimeControl(TimeField::OPPONENT_CLOCK, centiseconds * 10LL);
 }
 
 // The answer repeats the line from its sixth character on: whatever follows "ping" and the
@@ -321,24 +314,24 @@ void xboardResult(const char* arguments) {
 void xboardSd(const char* arguments) {
     int depth;
     if (readInteger(arguments, depth))
-        maxDepth = limited(depth, 1, 64);
+        searchLimits.maxDepth = limited(depth, 1, 64);
 }
 
 void xboardSt(const char* arguments) {
     int seconds;
     if (readInteger(arguments, seconds)) {
-        searchTime = limited(seconds, 0, INT_MAX / 1000) * 1000;
-        xboardTiming = TIME_FIXED;
+        setTimeControl(TimeField::MOVE_TIME, seconds * 1000LL);
+        searchLimits.xboardTiming = TIME_FIXED;
     }
 }
 
 void xboardTime(const char* arguments) {
     int centiseconds;
     if (readInteger(arguments, centiseconds)) {
-        engineClock = limited(centiseconds, -MAX_CLOCK_MS / 10, MAX_CLOCK_MS / 10) * 10;
+        setTimeControl(TimeField::ENGINE_CLOCK, centiseconds * 10LL);
         // Interfaces send the clock before every move under "st" too; it is then only shown.
-        if (xboardTiming != TIME_FIXED)
-            xboardTiming = TIME_FROM_CLOCK;
+        if (searchLimits.xboardTiming != TIME_FIXED)
+            searchLimits.xboardTiming = TIME_FROM_CLOCK;
     }
 }
 
@@ -437,7 +430,7 @@ void xboardStatus(const char*) {
 }
 
 void continueAnalysis() {
-    if (!xboardMode || !analyzeMode)
+    if (!searchLimits.xboardMode || !analyzeMode)
         return;
     if (analysisFinished && analysisSignature == board.signature &&
         analysisPlies == gameHistory.size())
@@ -474,7 +467,7 @@ void setboardCommand(const char* arguments) {
                     setFreshPosition(placement, side, hasCastling ? castling : nullptr,
                                      hasEnPassant ? enPassant : nullptr);
     if (!accepted) {
-        if (xboardMode) {
+        if (searchLimits.xboardMode) {
             printErrorLine("tellusererror Illegal position");
         } else {
             char message[FEN_PLACEMENT_SIZE + 32];

@@ -11,7 +11,10 @@ constexpr int SHORT_STOP_TEST_INTERVAL = 1024;
 constexpr int SHORT_SEARCH_TIME = 1000;
 
 // Stopwatch
-// Wall-clock milliseconds (seconds * 1000 + milliseconds).
+// Milliseconds of the monotonic clock, from an arbitrary start: every elapsed time is measured
+// on it, since a change of the system's date (a time server, the user) does not move it.
+long long monotonicMilliseconds();
+// Wall-clock milliseconds since the epoch, for seeds only.
 long long wallClockMilliseconds();
 // Restarts the stopwatch (start-up and every search): sets searchStart.
 void startStopwatch();
@@ -36,7 +39,7 @@ void printSearchStatus();
 // During the analysis a waiting "." line is answered with the status line instead, and the
 // search goes on.
 void testSearchStop();
-// Counts one node in nodeCount (wrapping, never overflowing) and runs the stop test when the
+// Counts one node in nodeCount and runs the stop test when the
 // count before it has none of the bits of stopTestMask set, and when it reaches searchNodeLimit
 // or levelNodeLimit.
 void countNode();

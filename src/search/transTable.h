@@ -48,9 +48,8 @@ int hashTableMegabytes();
 // at least 1; sizes beyond MAX_MEMORY_MB count as MAX_MEMORY_MB. Allocates nothing.
 void setHashEntriesFromMegabytes(int megabytes);
 // Bytes that the transposition table and the pawn table may take together: half of the
-// machine's physical memory. A table takes its pages only as the search fills it, so an
-// allocation that succeeds proves nothing; a table beyond this would push the machine into
-// swapping or the out-of-memory killer during a long search.
+// machine's physical memory. A table takes all its pages as it is sized; one beyond this would
+// push the machine into swapping or the out-of-memory killer.
 long long tableMemoryLimit();
 // The largest table in whole MB that an interface may ask for: the memory limit, and no more
 // entries than hashEntries can count.
@@ -58,8 +57,9 @@ int largestHashMegabytes();
 // Cuts hashEntries so that the table and the pawn table in place fit in tableMemoryLimit,
 // with one warning line when it cuts. Every way of sizing the table passes through here.
 void limitHashEntries();
-// Allocates hashEntries cleared entries (releasing any old table); false when it cannot.
-// The statistics counters are set to 0.
+// Allocates hashEntries cleared entries (releasing any old table), every page of them written
+// once so that no search pays for its first touch; false when it cannot. The statistics
+// counters are set to 0.
 bool allocateHashTable();
 // Allocates hashEntries entries, first cut to the memory limit (limitHashEntries); when that
 // fails, halves the count until an allocation succeeds and says so in one line. Ends the
@@ -73,7 +73,7 @@ void releaseHashTables();
 void restoreHashTables();
 
 // Entries
-// Empties every entry and sets the four counters to 0.
+// Empties every entry in place (the pages stay with the table) and sets the four counters to 0.
 void clearHash();
 // The slot of the board's signature. A node computes it once and hands it to the probe and
 // to every store it makes while the board shows its position.

@@ -39,7 +39,7 @@ class BookTest : public ::testing::Test {
         hashEntries = 65536;
         allocateHashTable();
         newGame();
-        xboardMode = 0;
+        searchLimits.xboardMode = 0;
         if (bookState.file != nullptr)
             std::fclose(bookState.file);
         bookState = BookState{nullptr, "book.bk", 5, 50, 0, 0, 0, 0, 0, 0, 0, 0};

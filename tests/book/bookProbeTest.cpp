@@ -118,7 +118,7 @@ TEST_F(BookTest, PlayLineShowsTheMoveItsFrequencyAndTheTotal) {
     const std::string console = testing::internal::GetCapturedStdout();
     // The probe's own milliseconds vary, so the play line is matched as a pattern.
     EXPECT_TRUE(std::regex_match(console, std::regex("Nf3 \\(1/1:[0-9]+ms\\)\n"))) << console;
-    xboardMode = 1;
+    searchLimits.xboardMode = 1;
     newGame();
     testing::internal::CaptureStdout();
     probeBook(board.signature, 0);

@@ -86,7 +86,7 @@ TEST_F(StrengthSetting, SeedRestartsTheLevelsOwnStream) {
 }
 
 TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
-    xboardMode = 1;
+    searchLimits.xboardMode = 1;
     EXPECT_EQ(run("option UCI_Elo=1500"), "");
     EXPECT_EQ(strengthLevel, 0) << "the rating counts only while the limit is on";
     run("option UCI_LimitStrength=1");
@@ -117,7 +117,7 @@ TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
 }
 
 TEST_F(StrengthSetting, FeaturesShowTheValuesInEffect) {
-    xboardMode = 1;
+    searchLimits.xboardMode = 1;
     std::string off = run("protover 2");
     EXPECT_NE(off.find("feature option=\"UCI_LimitStrength -check 0\"\n"
                        "feature option=\"UCI_Elo -spin 1800 800 1800\"\n"
@@ -142,7 +142,7 @@ TEST_F(StrengthSetting, StartupLineNamesTheLevelOnlyWhenSet) {
 }
 
 TEST_F(StrengthSetting, UciOptionsFollowTheirPair) {
-    uciMode = 1;
+    searchLimits.uciMode = 1;
     testing::internal::CaptureStdout();
     handleUciLine("setoption name UCI_Elo value 1400");
     EXPECT_EQ(strengthLevel, 0) << "the rating counts only while the limit is on";
@@ -164,5 +164,5 @@ TEST_F(StrengthSetting, UciOptionsFollowTheirPair) {
     handleUciLine("setoption name UCI_LimitStrength value false");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(strengthLevel, 0);
-    uciMode = 0;
+    searchLimits.uciMode = 0;
 }

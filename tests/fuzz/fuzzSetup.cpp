@@ -142,7 +142,7 @@ void resetForInput(bool clearTable) {
     sideKey = startupSideKey;
 
     resetSettings();
-    pondering = 0;
+    searchLimits.pondering = 0;
     commandLength = 0;
     board.boardRotated = 0;
     if (hashEntries != FUZZ_HASH_ENTRIES) {

@@ -6,6 +6,8 @@ foreach(case longForceGame deepCheckSearch largeHashSize smallMemory hugeMemory 
             $<TARGET_FILE:quon> ${case})
     set_tests_properties(robustness/${case} PROPERTIES LABELS robustness)
 endforeach()
+# The engine takes a table of half the machine as it starts: two of them would not fit.
+set_tests_properties(robustness/hugeMemory PROPERTIES RUN_SERIAL TRUE)
 
 # Book creation, pruning, the benchmark report and the game log on a full disk, in a directory
 # the engine may not write, and killed in the middle of their work (status 77: a case that this
