@@ -54,4 +54,3 @@ int uciClockTiming = 0;
 int uciTimeAfterPonderHit = 0;
 int uciPonderOption = 0;
 int uciSetupPlies = 0;
-std::string uciLastPosition = "position startpos";

@@ -91,7 +91,7 @@ TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
     EXPECT_EQ(strengthLevel, 0) << "the rating counts only while the limit is on";
     run("option UCI_LimitStrength=1");
     EXPECT_EQ(strengthLevel, 1500);
-    run("option UCI_Elo=100");
+    run("option UCI_Elo=800");
     EXPECT_EQ(strengthLevel, MIN_STRENGTH);
     run("option UCI_Elo=1700");
     EXPECT_EQ(strengthLevel, 1700);
@@ -99,6 +99,9 @@ TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
     const char* refused[] = {"option UCI_Elo",
                              "option UCI_Elo=",
                              "option UCI_Elo=x",
+                             "option UCI_Elo=100",
+                             "option UCI_Elo=2600",
+                             "option UCI_LimitStrength=2",
                              "option UCI_Elox=1000",
                              "option UCI_El=1000",
                              "option uci_elo=1000",
@@ -111,7 +114,7 @@ TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
     }
     run("option UCI_LimitStrength=0");
     EXPECT_EQ(strengthLevel, 0);
-    run("option UCI_Elo=2600");
+    run("option UCI_Elo=1800");
     run("option UCI_LimitStrength=1");
     EXPECT_EQ(strengthLevel, 0) << "the top of the scale is the full strength";
 }

@@ -9,6 +9,7 @@
 #include "commands/dispatch.h"
 #include "commands/state.h"
 #include "eval/pawnHash.h"
+#include "notation/state.h"
 #include "search/alphaBeta.h"
 #include "search/state.h"
 #include "search/transTable.h"
@@ -27,6 +28,7 @@ class Uci : public testing::Test {
         newGame();
         resetSettings();
         uciMode = 1;
+        errorLinePrefix = UCI_INFO_PREFIX;
         uciSetupPlies = 0;
         testing::internal::CaptureStdout();
     }
@@ -35,6 +37,7 @@ class Uci : public testing::Test {
         if (capturing)
             testing::internal::GetCapturedStdout();
         uciMode = 0;
+        errorLinePrefix = "";
     }
 
     std::string output() {
