@@ -35,9 +35,15 @@ constexpr int LOWEST_RESIGN_THRESHOLD = -99999;
 constexpr int HIGHEST_RESIGN_THRESHOLD = -600;
 
 constexpr OptionRow spinRow(const char* name, int uciPlace, int xboardPlace, int low, int high,
-                            int (*value)(), void (*set)(int, const char*),
-                            int (*largest)() = nullptr) {
-    return {name, SPIN_OPTION, uciPlace, xboardPlace, low, high, largest, value, nullptr, set};
+                            int (*value)(), void (*set)(int, const char*)) {
+    return {name, SPIN_OPTION, uciPlace, xboardPlace, low, high, nullptr, value, nullptr, set};
+}
+
+// A spin whose largest value follows the machine.
+constexpr OptionRow machineSpinRow(const char* name, int uciPlace, int xboardPlace, int low,
+                                   int (*largest)(), int (*value)(),
+                                   void (*set)(int, const char*)) {
+    return {name, SPIN_OPTION, uciPlace, xboardPlace, low, low, largest, value, nullptr, set};
 }
 
 constexpr OptionRow checkRow(const char* name, int uciPlace, int xboardPlace, int (*value)(),
@@ -102,9 +108,9 @@ void renewSignatures() {
 } // namespace
 
 constexpr OptionRow OPTION_TABLE[] = {
-    spinRow(
-        "Hash", 1, 0, MIN_HASH_MB, MIN_HASH_MB, [] { return hashTableMegabytes(); },
-        setHashMegabytes, largestHashMegabytes),
+    machineSpinRow(
+        "Hash", 1, 0, MIN_HASH_MB, largestHashMegabytes, [] { return hashTableMegabytes(); },
+        setHashMegabytes),
     buttonRow("Clear Hash", 2, 6, [](int, const char*) { clearHash(); }),
     checkRow(
         "Ponder", 3, 0, [] { return uciPonderOption; },

@@ -21,7 +21,7 @@ struct OptionRow {
     int xboardPlace;  // place among the xboard option features, 0 where xboard does not offer it
     int low;          // spin: smallest value; combo: first choice; file: shortest name
     int high;         // spin: largest value; combo: last choice; file: longest name
-    int (*largest)(); // spin: a largest value known only at run time (in place of high), or nullptr
+    int (*largest)(); // spin: the largest value where the machine sets it (high unused), or nullptr
     int (*value)();   // spin, check (0 or 1), combo (the choice): the value in effect
     const char* (*text)(int choice); // combo: the name of a choice; file: the name in effect
     void (*set)(int number, const char* text); // applies a value inside the range
