@@ -16,6 +16,7 @@
 #include "commands/strengthSetting.h"
 #include "commands/uci.h"
 #include "commands/xboard.h"
+#include "notation/state.h"
 #include "search/profile.h"
 #include "search/state.h"
 #include "search/strength.h"
@@ -170,6 +171,7 @@ int executeCommand(const char* line) {
 
 void resetSettings() {
     searchLimits.xboardMode = 0;
+    errorLinePrefix = "";
     computerSide = 0;
     searchLimits.postMode = 1;
     ponderMode = 1;

@@ -38,4 +38,3 @@ int uciNewWorkHeld = 0;
 int uciTimeAfterPonderHit = 0;
 int uciPonderOption = 0;
 int uciSetupPlies = 0;
-std::string uciLastPosition = "position startpos";

@@ -64,5 +64,3 @@ extern int uciPonderOption;
 // Plies the time allotment counts as played before the moves of the current position: the
 // moves before a position set up from a FEN.
 extern int uciSetupPlies;
-// The last position command that was accepted, set up again when a book brings other keys.
-extern std::string uciLastPosition;

@@ -13,10 +13,8 @@
 #include "board/moveGen.h"
 #include "board/setup.h"
 #include "board/state.h"
-#include "book/bookFile.h"
-#include "book/state.h"
+#include "commands/options.h"
 #include "commands/state.h"
-#include "commands/strengthSetting.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
@@ -25,9 +23,7 @@
 #include "search/clock.h"
 #include "search/gameEnd.h"
 #include "search/iterate.h"
-#include "search/profile.h"
 #include "search/state.h"
-#include "search/strength.h"
 #include "search/transTable.h"
 #include "startup/state.h"
 
@@ -42,22 +38,7 @@ constexpr int MIN_RATED_ENGINE = 1001;
 constexpr int MAX_RATED_ENGINE = 3899;
 constexpr int MAX_WEAK_OPPONENT = 999;
 
-// The settings the interface may change, under the names every dialogue gives them.
-const char* const BOOK_FILE_OPTION = "BookFile";
-const char* const OWN_BOOK_OPTION = "OwnBook";
-const char* const BOOK_THRESHOLD_OPTION = "Book Threshold";
-const char* const BOOK_SELECTIVITY_OPTION = "Book Selectivity";
-const char* const RESIGN_THRESHOLD_OPTION = "Resign Threshold";
-const char* const CLEAR_HASH_OPTION = "Clear Hash";
-const char* const SEARCH_PROFILE_OPTION = "Search Profile";
-const char* const MULTI_PV_OPTION = "MultiPV";
-constexpr int MAX_MULTI_PV = 16;
-// The book's threshold and selectivity are percentages.
-constexpr int MIN_BOOK_PERCENT = 0;
-constexpr int MAX_BOOK_PERCENT = 100;
-// From "off" (the start value) up to the highest threshold "resignthreshold" accepts.
-constexpr int LOWEST_RESIGN_THRESHOLD = -99999;
-constexpr int HIGHEST_RESIGN_THRESHOLD = -600;
+// Longer option names are no option's names.
 constexpr int OPTION_NAME_SIZE = 32;
 
 // An increment is kept to the millisecond: three digits of its fraction and the NUL.
@@ -123,45 +104,6 @@ void keepName(const char* arguments, char* name) {
     char word[NAME_SIZE];
     if (readWord(arguments, word, NAME_SIZE) > 0)
         std::strcpy(name, word);
-}
-
-// A book brings the signature keys it was built with: the position and the game's signatures
-// are computed again with them (the game replayed from its start), and the tables, which hold
-// signatures of the old keys, are emptied.
-void renewSignatures() {
-    MoveList moves = gameHistory;
-    while (!gameHistory.empty()) {
-        MoveList scratch;
-        scratch.push(Move{gameHistory.back().low24()});
-        unmakeMove(scratch, 0);
-    }
-    setupFromSquares(board.squares);
-    for (int j = 0; j < moves.size(); ++j)
-        makeMove(moves, j);
-    clearHash();
-    resizePawnTable(pawnTableKilobytes());
-}
-
-void setBookFile(const char* value) {
-    char name[BOOK_NAME_SIZE];
-    int length = static_cast<int>(std::strlen(value));
-    if (length == 0 || length >= BOOK_NAME_SIZE) {
-        printErrorLine("Error (bad option value): BookFile");
-        return;
-    }
-    std::memcpy(name, value, static_cast<size_t>(length) + 1);
-    std::memcpy(bookState.fileName, name, sizeof name);
-    bookAvailable = openBook(0);
-    renewSignatures();
-}
-
-// The value of a spin option, limited to its range; false when the text holds no number.
-bool readSpin(const char* value, int low, int high, int& setting) {
-    int number;
-    if (!readInteger(value, number))
-        return false;
-    setting = limited(number, low, high);
-    return true;
 }
 
 } // namespace
@@ -268,21 +210,7 @@ void xboardProtover(const char*) {
                 "analyze=1 ics=1 variants=\"normal\" "
                 "myname=\"%s\" memory=1 name=1 sigint=0\n",
                 VERSION_TEXT);
-    std::printf("feature option=\"%s -file %s\"\n", BOOK_FILE_OPTION, bookState.fileName);
-    std::printf("feature option=\"%s -check %d\"\n", OWN_BOOK_OPTION, ownBook ? 1 : 0);
-    std::printf("feature option=\"%s -spin %d %d %d\"\n", BOOK_THRESHOLD_OPTION,
-                bookState.bookThreshold, MIN_BOOK_PERCENT, MAX_BOOK_PERCENT);
-    std::printf("feature option=\"%s -spin %d %d %d\"\n", BOOK_SELECTIVITY_OPTION,
-                bookState.bookSelectivity, MIN_BOOK_PERCENT, MAX_BOOK_PERCENT);
-    std::printf("feature option=\"%s -spin %d %d %d\"\n", RESIGN_THRESHOLD_OPTION, resignThreshold,
-                LOWEST_RESIGN_THRESHOLD, HIGHEST_RESIGN_THRESHOLD);
-    std::printf("feature option=\"%s -button\"\n", CLEAR_HASH_OPTION);
-    std::printf("feature option=\"%s -spin %d 1 %d\"\n", MULTI_PV_OPTION, multiPv, MAX_MULTI_PV);
-    bool strong = searchProfile == STRONG_PROFILE;
-    std::printf("feature option=\"%s -combo %s%s /// %s%s\"\n", SEARCH_PROFILE_OPTION,
-                strong ? "" : "*", searchProfileName(DEFAULT_PROFILE), strong ? "*" : "",
-                searchProfileName(STRONG_PROFILE));
-    printStrengthFeatures();
+    printOptionDeclarations(XBOARD_OPTIONS);
     std::printf("feature done=1\n");
     std::fflush(stdout);
 }
@@ -369,47 +297,7 @@ void xboardOption(const char* arguments) {
         std::memcpy(value, start, static_cast<size_t>(length));
         value[length] = 0;
     }
-    int number = 0;
-    bool known = true;
-    bool valid = true;
-    if (std::strcmp(name, BOOK_FILE_OPTION) == 0) {
-        setBookFile(value);
-    } else if (std::strcmp(name, OWN_BOOK_OPTION) == 0) {
-        valid = readSpin(value, 0, 1, number);
-        if (valid)
-            ownBook = number == 1;
-    } else if (std::strcmp(name, BOOK_THRESHOLD_OPTION) == 0) {
-        valid = readSpin(value, MIN_BOOK_PERCENT, MAX_BOOK_PERCENT, bookState.bookThreshold);
-    } else if (std::strcmp(name, BOOK_SELECTIVITY_OPTION) == 0) {
-        valid = readSpin(value, MIN_BOOK_PERCENT, MAX_BOOK_PERCENT, bookState.bookSelectivity);
-    } else if (std::strcmp(name, RESIGN_THRESHOLD_OPTION) == 0) {
-        valid = readSpin(value, LOWEST_RESIGN_THRESHOLD, HIGHEST_RESIGN_THRESHOLD, resignThreshold);
-    } else if (std::strcmp(name, CLEAR_HASH_OPTION) == 0) {
-        clearHash();
-    } else if (std::strcmp(name, SEARCH_PROFILE_OPTION) == 0) {
-        number = findSearchProfile(value);
-        valid = number >= 0;
-        if (valid)
-            setSearchProfile(number);
-    } else if (std::strcmp(name, MULTI_PV_OPTION) == 0) {
-        valid = readSpin(value, 1, MAX_MULTI_PV, multiPv);
-    } else if (std::strcmp(name, LIMIT_STRENGTH_OPTION) == 0) {
-        valid = readSpin(value, 0, 1, number);
-        if (valid)
-            setLimitStrength(number == 1);
-    } else if (std::strcmp(name, ELO_OPTION) == 0) {
-        valid = readSpin(value, MIN_STRENGTH, FULL_STRENGTH, number);
-        if (valid)
-            setStrengthElo(number);
-    } else {
-        known = false;
-    }
-    if (!known || !valid) {
-        char message[COMMAND_BUFFER_SIZE + 32];
-        std::snprintf(message, sizeof message, "Error (%s): option %s",
-                      known ? "bad option value" : "unknown option", name);
-        printErrorLine(message);
-    }
+    setOptionByName(XBOARD_OPTIONS, name, value);
 }
 
 void xboardAnalyze(const char*) {

@@ -91,18 +91,16 @@ TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
     EXPECT_EQ(strengthLevel, 0) << "the rating counts only while the limit is on";
     run("option UCI_LimitStrength=1");
     EXPECT_EQ(strengthLevel, 1500);
-    run("option UCI_Elo=100");
+    run("option UCI_Elo=800");
     EXPECT_EQ(strengthLevel, MIN_STRENGTH);
     run("option UCI_Elo=1700");
     EXPECT_EQ(strengthLevel, 1700);
     // Refused with the dialogue's one error line, and nothing changes.
-    const char* refused[] = {"option UCI_Elo",
-                             "option UCI_Elo=",
-                             "option UCI_Elo=x",
-                             "option UCI_Elox=1000",
-                             "option UCI_El=1000",
-                             "option uci_elo=1000",
-                             "option UCI_LimitStrength=yes"};
+    const char* refused[] = {"option UCI_Elo",       "option UCI_Elo=",
+                             "option UCI_Elo=x",     "option UCI_Elo=100",
+                             "option UCI_Elo=2600",  "option UCI_LimitStrength=2",
+                             "option UCI_Elox=1000", "option UCI_El=1000",
+                             "option uci_elo=1000",  "option UCI_LimitStrength=yes"};
     for (const char* line : refused) {
         std::string answer = run(line);
         EXPECT_EQ(answer.rfind("Error (", 0), 0u) << line;
@@ -111,7 +109,7 @@ TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
     }
     run("option UCI_LimitStrength=0");
     EXPECT_EQ(strengthLevel, 0);
-    run("option UCI_Elo=2600");
+    run("option UCI_Elo=1800");
     run("option UCI_LimitStrength=1");
     EXPECT_EQ(strengthLevel, 0) << "the top of the scale is the full strength";
 }

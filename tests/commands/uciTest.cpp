@@ -9,6 +9,7 @@
 #include "commands/dispatch.h"
 #include "commands/state.h"
 #include "eval/pawnHash.h"
+#include "notation/state.h"
 #include "search/alphaBeta.h"
 #include "search/iterate.h"
 #include "search/state.h"
@@ -28,6 +29,7 @@ class Uci : public testing::Test {
         newGame();
         resetSettings();
         searchLimits.uciMode = 1;
+        errorLinePrefix = UCI_INFO_PREFIX;
         uciSetupPlies = 0;
         testing::internal::CaptureStdout();
     }
@@ -36,6 +38,7 @@ class Uci : public testing::Test {
         if (capturing)
             testing::internal::GetCapturedStdout();
         searchLimits.uciMode = 0;
+        errorLinePrefix = "";
     }
 
     std::string output() {

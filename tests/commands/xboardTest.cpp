@@ -236,8 +236,8 @@ TEST_F(Xboard, TimePerMoveComesFromStFromTheClockOrFromTheOwnSetting) {
     EXPECT_EQ(searchLimits.searchTime, 3000);
 }
 
-// Each option sets its setting within its range; a value that is no number, or a name that
-// is no option, is answered with an error line and changes nothing.
+// Each option sets its setting within its range; a value outside the range or no number, or a
+// name that is no option, is answered with an error line and changes nothing.
 TEST_F(Xboard, OptionsSetTheirSettingsWithinTheirRanges) {
     struct Case {
         const char* line;
@@ -246,14 +246,20 @@ TEST_F(Xboard, OptionsSetTheirSettingsWithinTheirRanges) {
         const char* shown;
     } cases[] = {
         {"option Book Threshold=7", &bookState.bookThreshold, 7, ""},
-        {"option Book Threshold = 250 ", &bookState.bookThreshold, 100, ""},
-        {"option Book Threshold=-3", &bookState.bookThreshold, 0, ""},
-        {"option Book Threshold=many", &bookState.bookThreshold, 0,
+        {"option Book Threshold = 250 ", &bookState.bookThreshold, 7,
          "Error (bad option value): option Book Threshold\n"},
+        {"option Book Threshold=-3", &bookState.bookThreshold, 7,
+         "Error (bad option value): option Book Threshold\n"},
+        {"option Book Threshold=many", &bookState.bookThreshold, 7,
+         "Error (bad option value): option Book Threshold\n"},
+        {"option Book Threshold = 0 ", &bookState.bookThreshold, 0, ""},
         {"option Book Selectivity=80", &bookState.bookSelectivity, 80, ""},
         {"option Resign Threshold=-800", &resignThreshold, -800, ""},
-        {"option Resign Threshold=0", &resignThreshold, -600, ""},
-        {"option Resign Threshold=-200000", &resignThreshold, -99999, ""},
+        {"option Resign Threshold=0", &resignThreshold, -800,
+         "Error (bad option value): option Resign Threshold\n"},
+        {"option Resign Threshold=-200000", &resignThreshold, -800,
+         "Error (bad option value): option Resign Threshold\n"},
+        {"option Resign Threshold=-99999", &resignThreshold, -99999, ""},
         {"option Hash=16", &resignThreshold, -99999, "Error (unknown option): option Hash\n"},
         {"option Search Profile=Strong", &searchProfile, STRONG_PROFILE, ""},
         {"option Search Profile = strong ", &searchProfile, STRONG_PROFILE, ""},
@@ -263,8 +269,8 @@ TEST_F(Xboard, OptionsSetTheirSettingsWithinTheirRanges) {
         {"option Search Profiles=Strong", &searchProfile, DEFAULT_PROFILE,
          "Error (unknown option): option Search Profiles\n"},
         {"option MultiPV=3", &multiPv, 3, ""},
-        {"option MultiPV=40", &multiPv, 16, ""},
-        {"option MultiPV=0", &multiPv, 1, ""},
+        {"option MultiPV=40", &multiPv, 3, "Error (bad option value): option MultiPV\n"},
+        {"option MultiPV=0", &multiPv, 3, "Error (bad option value): option MultiPV\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.line), c.shown) << c.line;

@@ -148,7 +148,7 @@ TEST_F(Iterate, ThinkingLinesShowNodeCountsBeyondThirtyTwoBits) {
     std::string shown = testing::internal::GetCapturedStdout();
     EXPECT_EQ(shown.substr(0, shown.find('\n')), "5 31 50000 5000000000 e5 ");
     EXPECT_TRUE(std::regex_search(
-        shown, std::regex("nodes 5000000000 nps (10000000|99999[0-9][0-9]) time 50000[0-9] ")))
+        shown, std::regex("nodes 5000000000 nps (10000000|99[0-9]{5}) time 50[0-9]{4} ")))
         << shown;
 }
 

@@ -2,12 +2,15 @@
 """The hash tables stay within the machine: a memory size beyond half of the physical memory,
 given as the argument "m=" or as the ini key "memory", is cut to that limit with one warning
 line, and the table size that the start-up line shows fits in the limit beside the pawn table.
-The expected figures are computed here from the machine's physical memory.
+The UCI option Hash at its advertised maximum is cut the same way, and the warning comes as an
+info string, as every line of that dialogue must. The expected figures are computed here from
+the machine's physical memory.
 
 Usage: memoryLimit.py QUON CASE
 Cases:
   argument  the argument m=100000
   iniKey    the ini line "memory 100000"
+  uciHash   "setoption name Hash value <the largest Hash>" in the UCI dialogue
 """
 import os
 import subprocess
@@ -22,9 +25,16 @@ PAWN_TABLE_BYTES = 100000 * 32
 ENTRY_BYTES = 16
 
 
-def expectedLines():
-    limit = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE") // 2
-    requested = (min(REQUEST_MB, LARGEST_REQUEST_MB) - MEMORY_RESERVE_MB) * 65536
+def memoryLimit():
+    return os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE") // 2
+
+
+def largestHash():
+    return min(memoryLimit(), (2**31 - 1) * ENTRY_BYTES) // MB
+
+
+def expectedLines(requested):
+    limit = memoryLimit()
     fitting = min((limit - PAWN_TABLE_BYTES) // ENTRY_BYTES, 2**31 - 1)
     if requested <= fitting:
         return [], requested * ENTRY_BYTES // MB
@@ -34,13 +44,30 @@ def expectedLines():
     return [warning], entries * ENTRY_BYTES // MB
 
 
+def checkUciHash(quon, scratch, environment):
+    commands = f"uci\nsetoption name Hash value {largestHash()}\nisready\nquit\n"
+    run = subprocess.run([quon], input=commands.encode(), stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, cwd=scratch, env=environment, timeout=120)
+    output = run.stdout.decode(errors="replace").split("\n")
+    answers = output[output.index("uciok") + 1:] if "uciok" in output else []
+    warnings, _ = expectedLines(min(largestHash() * 65536, 2**31 - 1))
+    expected = ["info string " + line for line in warnings] + ["readyok", ""]
+    if run.returncode != 0 or run.stderr or answers != expected:
+        print(f"exit status {run.returncode}, standard error {run.stderr[-2000:]!r}")
+        print(f"answers {answers} instead of {expected}")
+        return 1
+    return 0
+
+
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in ("argument", "iniKey"):
+    if len(sys.argv) != 3 or sys.argv[2] not in ("argument", "iniKey", "uciHash"):
         print(__doc__)
         return 2
     quon = os.path.abspath(sys.argv[1])
     environment = dict(os.environ, QUON_LOCAL_ONLY="1")
     with tempfile.TemporaryDirectory() as scratch:
+        if sys.argv[2] == "uciHash":
+            return checkUciHash(quon, scratch, environment)
         arguments = []
         if sys.argv[2] == "argument":
             arguments = [f"m={REQUEST_MB}"]
@@ -50,7 +77,8 @@ def main():
         run = subprocess.run([quon] + arguments, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, cwd=scratch, env=environment, timeout=120)
     output = run.stdout.decode(errors="replace").split("\n")
-    warnings, megabytes = expectedLines()
+    warnings, megabytes = expectedLines(
+        (min(REQUEST_MB, LARGEST_REQUEST_MB) - MEMORY_RESERVE_MB) * 65536)
     failed = False
     if run.returncode != 0 or run.stderr:
         print(f"exit status {run.returncode}, standard error {run.stderr[-2000:]!r}")
