@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "book/bookRuns.h"
 #include "book/state.h"
 #include "notation/fileOutput.h"
+#include "notation/textInput.h"
 #include "search/clock.h"
 #include "search/transTable.h"
 
@@ -22,6 +24,23 @@ constexpr int PRUNE_RECORD_SIZE = 17;
 
 void reportWorkFile(const char* what) {
     std::printf("\nError: cannot %s the work file %s\n", what, TMP_FILE_NAME);
+}
+
+// Why a creation found no position for the book, in one line; the old book stays.
+void reportNoPosition(int type) {
+    char text[160];
+    if (gamesFound == 0)
+        std::snprintf(text, sizeof text, "Error: no game found in the pgn file");
+    else if (movesRead == 0)
+        std::snprintf(text, sizeof text, "Error: no move could be read from the pgn file (%d %s)",
+                      gamesFound, gamesFound == 1 ? "game" : "games");
+    else
+        std::snprintf(text, sizeof text, "Error: none of the %lld moves read is from a game of "
+                      "the type chosen (%s)", movesRead,
+                      type == WINS_ONLY ? "wins only" : "wins & draws only");
+    std::size_t length = std::strlen(text);
+    std::snprintf(text + length, sizeof text - length, ", the book stays as it was");
+    printErrorLine(text);
 }
 
 // One record of the work file into the growing position list.
@@ -230,6 +249,10 @@ bool createBook(FILE* pgn, int depth, int type) {
         // Too many pairs for memory: the runs are merged and streamed into the book.
         long long positions = 0, moves = 0;
         ok = ok && mergeRuns(positions, moves);
+        if (ok && positions == 0) {
+            reportNoPosition(type);
+            ok = false;
+        }
         writing = ok;
         if (writing) {
             std::printf("writing new book file ... ");
@@ -241,6 +264,11 @@ bool createBook(FILE* pgn, int depth, int type) {
     } else {
         std::vector<BookPosition> positions;
         ok = ok && readTmpFile(positions);
+        // An empty book in place of the old one would only lose it.
+        if (ok && positions.empty()) {
+            reportNoPosition(type);
+            ok = false;
+        }
         writing = ok;
         if (writing) {
             std::printf("writing new book file ... ");

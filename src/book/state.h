@@ -48,6 +48,8 @@ extern bool bookAvailable;
 extern bool ownBook;
 // Games started so far in the PGN file being read.
 extern int gamesFound;
+// Moves of those games that the reader matched and played, collected or not.
+extern long long movesRead;
 // Largest number of collected pairs that book creation holds in memory: a collection that
 // reaches it at a checkpoint becomes a sorted run on disk, and the runs are merged at the end.
 extern long long bookRunRecords;

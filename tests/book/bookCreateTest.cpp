@@ -92,9 +92,45 @@ TEST_F(BookTest, CreationPrintsItsStagesAndReopensTheBook) {
 TEST_F(BookTest, DepthOneKeepsOnlyTheInitialPosition) {
     createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"), 1, ALL_MOVES);
     EXPECT_EQ(bookState.positions, 1);
-    createFromPgn("", WHOLE_GAME, ALL_MOVES);
-    EXPECT_EQ(bookState.positions, 0);
-    EXPECT_EQ(readFile("book.bk").size(), 8236u);
+}
+
+// A collection that gives no position would replace the book by an empty one: the old book
+// stays, open, and one line says why.
+TEST_F(BookTest, CreationWithoutAPositionKeepsTheOldBook) {
+    const struct {
+        std::string pgn;
+        int type;
+        const char* error;
+    } cases[] = {
+        {"", ALL_MOVES, "Error: no game found in the pgn file"},
+        {"hello world\nthis is not a game\n", ALL_MOVES,
+         "Error: no move could be read from the pgn file (1 game)"},
+        {std::string("\x8f\x00\xd3\x01\xff", 5) + "Zz9\x7f", ALL_MOVES,
+         "Error: no move could be read from the pgn file (1 game)"},
+        {"[Result \"1/2-1/2\"]\n1. e4 e5 1/2-1/2\n[Result \"*\"]\n1. d4 *\n", WINS_ONLY,
+         "Error: none of the 3 moves read is from a game of the type chosen (wins only)"},
+        {"[Result \"*\"]\n1. d4 d5 *\n", WINS_AND_DRAWS,
+         "Error: none of the 2 moves read is from a game of the type chosen (wins & draws "
+         "only)"},
+    };
+    createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
+    const std::string before = readFile("book.bk");
+    for (const auto& c : cases) {
+        writeFile("games.pgn", c.pgn);
+        FILE* file = std::fopen("games.pgn", "r");
+        ASSERT_NE(file, nullptr);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(createBook(file, WHOLE_GAME, c.type));
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find(std::string("\n") + c.error +
+                              ", the book stays as it was\nrestoring hash tables ... done\n"),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("Opening book"), std::string::npos) << output;
+        EXPECT_EQ(readFile("book.bk"), before);
+        EXPECT_TRUE(bookAvailable);
+        EXPECT_EQ(probeText().size(), 4u);
+    }
 }
 
 TEST_F(BookTest, FailingWorkFileLeavesTheOldBookInPlace) {
