@@ -170,11 +170,13 @@ TEST_F(BookTest, UnreadablePgnFileLeavesTheOldBookInPlace) {
     EXPECT_EQ(probeText().size(), 4u);
 }
 
-TEST_F(BookTest, HashTablesShrinkAndComeBackInWholeMegabytes) {
+// A table beyond what "hashsize" offers (as "m=" and the UCI option give) comes back too.
+TEST_F(BookTest, HashTablesShrinkAndComeBackAtTheirSize) {
     const struct {
         int entries;
         int restored;
-    } cases[] = {{327680, 327680}, {100000, 65536}, {1, 65536}, {8120000, 8060928}};
+    } cases[] = {{327680, 327680}, {100000, 100000}, {1, 1}, {8120000, 8120000},
+                 {600 * HASH_ENTRIES_PER_MB, 600 * HASH_ENTRIES_PER_MB}};
     allocatePawnTable(PAWN_TABLE_START_ENTRIES);
     for (const auto& c : cases) {
         hashEntries = c.entries;

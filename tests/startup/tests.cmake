@@ -1,5 +1,6 @@
-# Memory sizes beyond the machine: the argument and the ini key are cut to the memory limit.
-foreach(case argument iniKey)
+# Memory sizes beyond the machine: the argument and the ini key are cut to the memory limit; a
+# large table comes back at its size after book work.
+foreach(case argument iniKey afterBookWork)
     add_test(NAME memoryLimit/${case}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/startup/memoryLimit.py
             $<TARGET_FILE:quon> ${case})
