@@ -9,6 +9,7 @@
 
 #include "board/state.h"
 #include "book/state.h"
+#include "notation/fileInput.h"
 #include "notation/fileOutput.h"
 
 namespace {
@@ -194,7 +195,12 @@ bool openBook(int mode) {
         asideName(aside);
         bookState.file = std::fopen(aside, "wb");
     } else {
-        bookState.file = std::fopen(bookFileInUse(), "rb");
+        bool notRegular = false;
+        bookState.file = openRegularFile(bookFileInUse(), notRegular);
+        if (notRegular) {
+            std::printf("warning: opening book (%s) is not a regular file\n", bookFileInUse());
+            return false;
+        }
     }
     const char* name = mode == 1 ? bookState.fileName : bookFileInUse();
     // writeBook reports a book it cannot create, with the reason.

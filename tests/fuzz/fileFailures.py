@@ -22,6 +22,8 @@ Cases:
   syncBeforeRename      the new book and the new report reach the disk before they are renamed
                         into place, and their directory after (traced with strace; skipped, status
                         77, where tracing is refused)
+  nonRegularFiles       a FIFO, a directory and a device named as the book, the ini file or the
+                        PGN file are refused at once with one line, where a FIFO used to hang
 """
 import os
 import re
@@ -111,9 +113,9 @@ class Scratch:
                 copy] + command[1:]
 
 
-def run(command, cwd, stdin=b"", fileSize=None):
+def run(command, cwd, stdin=b"", fileSize=None, timeout=TIMEOUT):
     result = subprocess.run(command, cwd=cwd, input=stdin, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, timeout=TIMEOUT, env=ENVIRONMENT,
+                            stderr=subprocess.PIPE, timeout=timeout, env=ENVIRONMENT,
                             preexec_fn=withFileSizeLimit(fileSize) if fileSize else None)
     check(result.stderr == b"", f"{command[0]}: standard error {result.stderr[-2000:]!r}")
     return result.returncode, result.stdout.decode(errors="replace")
@@ -504,10 +506,54 @@ def syncBeforeRename(quon, tool, pgnPath):
     return 0
 
 
+# ---- Files of the wrong kind ---------------------------------------------------------------
+
+# Long enough for a loaded machine, far shorter than waiting for a FIFO's writer.
+ANSWER_TIMEOUT = 30
+
+
+def nonRegularFiles(quon, tool, pgnPath):
+    makers = {
+        "fifo": os.mkfifo,
+        "directory": os.mkdir,
+        "device": lambda path: os.symlink("/dev/null", path),
+    }
+    for kind, make in makers.items():
+        with Scratch() as scratch:
+            old = makeBook(tool, scratch.path, OLD_GAMES)
+            for name in ("odd.bk", "odd.ini", "odd.pgn"):
+                make(scratch.join(name))
+            scratch.write("book.ini", "book odd.bk\n")
+            runs = [
+                ("book at start-up", [quon, "i=book.ini"], b"quit\n", 0,
+                 "warning: opening book (odd.bk) is not a regular file"),
+                ("ini file", [quon, "i=odd.ini"], b"quit\n", 0,
+                 "Warning: ini file odd.ini is not a regular file, ignored"),
+                ("book from UCI", [quon], b"uci\nsetoption name BookFile value odd.bk\nisready\n"
+                 b"quit\n", 0, "readyok"),
+                ("pgn for makebook", [tool, "makebook", "odd.pgn", "book.bk"], b"", 1,
+                 "error opening file: odd.pgn (not a regular file)"),
+                # Creation, then the check.
+                ("pgn for the menu", [quon], b"book\n2\nodd.pgn\nbook\n5\nodd.pgn\nquit\n", 0,
+                 "enter pgn filename: error opening file: odd.pgn (not a regular file)"),
+            ]
+            for label, command, stdin, expected, line in runs:
+                times = 2 if label == "pgn for the menu" else 1
+                try:
+                    status, output = run(command, scratch.path, stdin, timeout=ANSWER_TIMEOUT)
+                except subprocess.TimeoutExpired:
+                    check(False, f"{kind} as {label}: no answer in {ANSWER_TIMEOUT} s")
+                    continue
+                check(status == expected, f"{kind} as {label}: exit status {status}")
+                check(output.count(line + "\n") == times,
+                      f"{kind} as {label}: not {times} x {line!r} in {output[-1500:]!r}")
+            check(scratch.read("book.bk") == old, f"{kind}: the book changed")
+
+
 CASES = {case.__name__: case for case in (
     makebookFullDisk, makebookNoSpace, makebookUnwritable, menuCreationFullDisk, pruneFullDisk,
     pruneUnwritable, createKilled, pruneKilled, benchFullDisk, benchUnwritable, gameLogFullDisk,
-    syncBeforeRename)}
+    syncBeforeRename, nonRegularFiles)}
 
 
 def main():
