@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <utility>
 
 #include "board/setup.h"
 #include "book/bookRuns.h"
 #include "book/state.h"
+#include "book/workFiles.h"
 #include "notation/fileOutput.h"
 #include "notation/textInput.h"
 #include "search/clock.h"
@@ -23,7 +23,7 @@ constexpr int RECORDS_PER_CHUNK = 4096;
 constexpr int PRUNE_RECORD_SIZE = 17;
 
 void reportWorkFile(const char* what) {
-    std::printf("\nError: cannot %s the work file %s\n", what, TMP_FILE_NAME);
+    std::printf("\nError: cannot %s the work file %s\n", what, workFileName(WorkFile::TMP).c_str());
 }
 
 // Why a creation found no position for the book, in one line; the old book stays.
@@ -35,9 +35,10 @@ void reportNoPosition(int type) {
         std::snprintf(text, sizeof text, "Error: no move could be read from the pgn file (%d %s)",
                       gamesFound, gamesFound == 1 ? "game" : "games");
     else
-        std::snprintf(text, sizeof text, "Error: none of the %lld moves read is from a game of "
-                      "the type chosen (%s)", movesRead,
-                      type == WINS_ONLY ? "wins only" : "wins & draws only");
+        std::snprintf(text, sizeof text,
+                      "Error: none of the %lld moves read is from a game of "
+                      "the type chosen (%s)",
+                      movesRead, type == WINS_ONLY ? "wins only" : "wins & draws only");
     std::size_t length = std::strlen(text);
     std::snprintf(text + length, sizeof text - length, ", the book stays as it was");
     printErrorLine(text);
@@ -88,7 +89,7 @@ bool readWholeBook(std::vector<BookPosition>& positions) {
 
 bool writePrunedRecords(const std::vector<BookPosition>& positions, int positionThreshold,
                         int moveThreshold) {
-    FILE* file = std::fopen(TMP_FILE_NAME, "wb");
+    FILE* file = createWorkFile(WorkFile::TMP);
     if (file == nullptr)
         return false;
     bool ok = true;
@@ -113,7 +114,7 @@ bool writePrunedRecords(const std::vector<BookPosition>& positions, int position
 }
 
 bool readPrunedRecords(std::vector<BookPosition>& positions) {
-    FILE* file = std::fopen(TMP_FILE_NAME, "rb");
+    FILE* file = openWorkFile(WorkFile::TMP);
     if (file == nullptr)
         return false;
     unsigned char record[PRUNE_RECORD_SIZE];
@@ -157,7 +158,7 @@ bool saveTmpData(std::vector<PositionMove>& collection) {
     std::printf("done \n");
     std::printf("saving tmp file ... ");
     std::fflush(stdout);
-    FILE* file = std::fopen(TMP_FILE_NAME, "wb");
+    FILE* file = createWorkFile(WorkFile::TMP);
     if (file == nullptr) {
         reportWorkFile("write");
         return false;
@@ -176,7 +177,7 @@ bool saveTmpData(std::vector<PositionMove>& collection) {
     }
     // A work file cut short by a full disk would only keep the disk full.
     if (closeWrittenFile(file, 0) != 0 || !ok) {
-        unlink(TMP_FILE_NAME);
+        removeWorkFile(WorkFile::TMP);
         reportWorkFile("write");
         return false;
     }
@@ -188,7 +189,7 @@ bool saveTmpData(std::vector<PositionMove>& collection) {
 bool readTmpFile(std::vector<BookPosition>& positions) {
     std::printf("reading tmp file ... ");
     std::fflush(stdout);
-    FILE* file = std::fopen(TMP_FILE_NAME, "rb");
+    FILE* file = openWorkFile(WorkFile::TMP);
     positions.clear();
     if (file == nullptr) {
         reportWorkFile("read");
@@ -211,7 +212,7 @@ bool readTmpFile(std::vector<BookPosition>& positions) {
     // Everything of the work file is in positions now: it goes rather than stay behind empty.
     std::printf("emptying tmp file ... ");
     std::fflush(stdout);
-    unlink(TMP_FILE_NAME);
+    removeWorkFile(WorkFile::TMP);
     std::printf("done\n");
     std::printf("sorting moves ... ");
     std::fflush(stdout);
@@ -232,7 +233,7 @@ void sortByFrequency(std::vector<BookMove>& moves) {
 bool createBook(FILE* pgn, int depth, int type) {
     const long long start = wallClockMilliseconds();
     releaseHashTables();
-    discardRuns();
+    beginWorkFiles();
     std::vector<PositionMove> collection;
     bool ok = readPgn(pgn, false, collection, depth, type, saveTmpData);
     // A read error looks like the end of the file to the reader; the games up to it must not
@@ -280,9 +281,7 @@ bool createBook(FILE* pgn, int depth, int type) {
         }
     }
     // Whatever stopped the creation, no work file outlives it.
-    discardRuns();
-    std::remove(MERGED_FILE_NAME);
-    unlink(TMP_FILE_NAME);
+    endWorkFiles();
     restoreHashTables();
     // A write that failed closed the old book, which is still in place: it is opened again.
     if (writing)
@@ -296,6 +295,7 @@ bool createBook(FILE* pgn, int depth, int type) {
 bool pruneBook(int positionThreshold, int moveThreshold) {
     const long long start = wallClockMilliseconds();
     releaseHashTables();
+    beginWorkFiles();
     std::printf("reading book file ... ");
     std::fflush(stdout);
     std::vector<BookPosition> positions;
@@ -303,6 +303,7 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     if (!bookAvailable || !readWholeBook(positions)) {
         if (bookAvailable)
             std::printf("\nError: cannot read the opening book (%s)\n", bookFileInUse());
+        endWorkFiles();
         restoreHashTables();
         return false;
     }
@@ -325,8 +326,8 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     std::vector<BookPosition>().swap(positions);
     if (!written) {
         // What a full disk let through would only keep it full.
-        unlink(TMP_FILE_NAME);
         reportWorkFile("write");
+        endWorkFiles();
         restoreHashTables();
         return false;
     }
@@ -335,9 +336,10 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     std::printf("reading temp file ... ");
     std::fflush(stdout);
     const bool read = readPrunedRecords(positions);
-    unlink(TMP_FILE_NAME);
-    if (!read) {
+    if (!read)
         reportWorkFile("read");
+    endWorkFiles();
+    if (!read) {
         restoreHashTables();
         return false;
     }

@@ -17,13 +17,7 @@ namespace {
 constexpr int KEY_BYTES = 64 * 16 * 8;
 constexpr int HEADER_INTEGERS = 8;
 constexpr long long LARGEST_BOOK = 2147483647LL; // offsets are signed 32-bit
-constexpr int ASIDE_NAME_SIZE = BOOK_NAME_SIZE + ASIDE_SUFFIX_SIZE;
 constexpr int ADDRESS_CHUNK = 1024;
-
-// The new book is written under this name beside the book and renamed over it when complete.
-void asideName(char* name) {
-    asideNameOf(bookState.fileName, name, ASIDE_NAME_SIZE);
-}
 
 // lineStart: what ends the caller's unfinished line ("writing book file ... ").
 void reportBookNotWritten(int error, const char* lineStart) {
@@ -191,9 +185,11 @@ bool openBook(int mode) {
         bookState.file = nullptr;
     }
     if (mode == 1) {
-        char aside[ASIDE_NAME_SIZE];
-        asideName(aside);
-        bookState.file = std::fopen(aside, "wb");
+        // The new book is written beside the book under a name of its own and renamed over
+        // it when complete.
+        bookState.file = createAside(bookState.fileName, bookAsideName, BOOK_PATH_SIZE);
+        if (bookState.file == nullptr)
+            bookAsideName[0] = '\0';
     } else {
         bool notRegular = false;
         bookState.file = openRegularFile(bookFileInUse(), notRegular);
@@ -268,10 +264,9 @@ bool beginBookWrite(long long count, long long moves) {
 }
 
 bool finishBookWrite(int error) {
-    char aside[ASIDE_NAME_SIZE];
-    asideName(aside);
-    const int failure = replaceWithAside(bookState.file, error, aside, bookState.fileName);
+    const int failure = replaceWithAside(bookState.file, error, bookAsideName, bookState.fileName);
     bookState.file = nullptr;
+    bookAsideName[0] = '\0';
     if (failure == 0) {
         // The new book lies in the working directory and replaces one found elsewhere.
         bookLocation[0] = 0;

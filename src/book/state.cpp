@@ -18,3 +18,8 @@ long long movesRead = 0;
 long long bookRunRecords = BOOK_RUN_RECORDS;
 // Runs on disk of the creation under way, written by spillFullRun.
 int bookRunCount = 0;
+// Suffix of the work files of the creation or pruning under way, set by beginWorkFiles and
+// emptied by endWorkFiles.
+char workFileTag[WORK_TAG_SIZE] = "";
+// Set by openBook(1), emptied when finishBookWrite has renamed or removed the file.
+char bookAsideName[BOOK_PATH_SIZE] = "";

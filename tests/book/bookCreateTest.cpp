@@ -1,5 +1,6 @@
 // Book creation: the work file's sort and merge, the order of equal frequencies, the depth
 // filter, a failing work file, and the hash tables shrunk and given back.
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -29,7 +30,8 @@ TEST_F(BookTest, WorkFileMergesEqualPairsIntoFrequencies) {
                                             {2, Move{7}}, {9, Move{5}}, {2, Move{2}}};
     testing::internal::CaptureStdout();
     ASSERT_TRUE(saveTmpData(collection));
-    EXPECT_EQ(readFile(TMP_FILE_NAME).size(), 6u * 12u);
+    const std::string workFile = workFileName(WorkFile::TMP);
+    EXPECT_EQ(readFile(workFile.c_str()).size(), 6u * 12u);
     std::vector<BookPosition> positions = {{1, {{Move{1}, 1, 0}}}};
     ASSERT_TRUE(readTmpFile(positions));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -43,7 +45,7 @@ TEST_F(BookTest, WorkFileMergesEqualPairsIntoFrequencies) {
     EXPECT_EQ(movesIn(positions[1]), (std::vector<uint32_t>{5, 3}));
     EXPECT_EQ(frequenciesIn(positions[1]), (std::vector<int>{3, 1}));
     // Read back whole, the work file is gone rather than left behind empty.
-    EXPECT_NE(access(TMP_FILE_NAME, F_OK), 0);
+    EXPECT_NE(access(workFile.c_str(), F_OK), 0);
 }
 
 TEST_F(BookTest, ShellSortFixesTheOrderOfEqualFrequencies) {
@@ -136,13 +138,21 @@ TEST_F(BookTest, CreationWithoutAPositionKeepsTheOldBook) {
 TEST_F(BookTest, FailingWorkFileLeavesTheOldBookInPlace) {
     createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
     const std::string before = readFile("book.bk");
-    ASSERT_NE(access(TMP_FILE_NAME, F_OK), 0);
-    ASSERT_EQ(mkdir(TMP_FILE_NAME, 0700), 0);
-    const std::string output = createFromPgn("1. d4 d5 *\n");
-    EXPECT_NE(output.find("saving tmp file ... \nError: cannot write the work file ~$quonx.tmp\n"
-                          "restoring hash tables ... done\n"),
-              std::string::npos)
+    // The work file's 200 pairs of twelve bytes do not fit; the lines printed do.
+    writeFile("games.pgn", twoPlyGames());
+    FILE* file = std::fopen("games.pgn", "r");
+    ASSERT_NE(file, nullptr);
+    limitFileSize(1024);
+    testing::internal::CaptureStdout();
+    createBook(file, WHOLE_GAME, ALL_MOVES);
+    const std::string output = testing::internal::GetCapturedStdout();
+    limitFileSize(-1);
+    EXPECT_TRUE(std::regex_search(output, std::regex("saving tmp file \\.\\.\\. \nError: cannot "
+                                                     "write the work file ~\\$quonx\\.tmp\\.[0-9]+"
+                                                     "\\.[0-9a-f]{6}\nrestoring hash tables "
+                                                     "\\.\\.\\. done\n")))
         << output;
+    EXPECT_EQ(filesHere(), (std::vector<std::string>{"book.bk", "games.pgn"}));
     EXPECT_EQ(output.find("Opening book"), std::string::npos) << output;
     EXPECT_EQ(readFile("book.bk"), before);
     EXPECT_TRUE(bookAvailable);
@@ -175,7 +185,10 @@ TEST_F(BookTest, HashTablesShrinkAndComeBackAtTheirSize) {
     const struct {
         int entries;
         int restored;
-    } cases[] = {{327680, 327680}, {100000, 100000}, {1, 1}, {8120000, 8120000},
+    } cases[] = {{327680, 327680},
+                 {100000, 100000},
+                 {1, 1},
+                 {8120000, 8120000},
                  {600 * HASH_ENTRIES_PER_MB, 600 * HASH_ENTRIES_PER_MB}};
     allocatePawnTable(PAWN_TABLE_START_ENTRIES);
     for (const auto& c : cases) {
@@ -228,8 +241,5 @@ TEST_F(BookTest, SortedRunsOnDiskGiveTheSameBookAsMemory) {
     // The same lines, up to the time taken.
     EXPECT_EQ(fromRuns.substr(0, fromRuns.rfind("time required")),
               inMemory.substr(0, inMemory.rfind("time required")));
-    struct stat info;
-    EXPECT_EQ(stat("~$quonx.r0", &info), -1);
-    EXPECT_EQ(stat(MERGED_FILE_NAME, &info), -1);
-    EXPECT_EQ(stat(TMP_FILE_NAME, &info), -1);
+    EXPECT_EQ(filesHere(), (std::vector<std::string>{"book.bk", "games.pgn"}));
 }

@@ -28,8 +28,10 @@ TEST(FileInput, OnlyARegularFileOpensAndAFifoDoesNotWait) {
         bool opens;
         bool notRegular;
     } cases[] = {
-        {regular, true, false},         {fifo, false, true},
-        {directory, false, true},       {device, false, true},
+        {regular, true, false},
+        {fifo, false, true},
+        {directory, false, true},
+        {device, false, true},
         {directory + "/none", false, false},
     };
     for (const auto& c : cases) {
