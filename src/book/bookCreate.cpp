@@ -36,8 +36,7 @@ void reportNoPosition(int type) {
                       gamesFound, gamesFound == 1 ? "game" : "games");
     else
         std::snprintf(text, sizeof text,
-                      "Error: none of the %lld moves read is from a game of "
-                      "the type chosen (%s)",
+                      "Error: none of the %lld moves read is from a game of the type chosen (%s)",
                       movesRead, type == WINS_ONLY ? "wins only" : "wins & draws only");
     std::size_t length = std::strlen(text);
     std::snprintf(text + length, sizeof text - length, ", the book stays as it was");
