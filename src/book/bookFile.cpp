@@ -10,6 +10,7 @@
 
 #include "board/state.h"
 #include "book/state.h"
+#include "notation/fileInput.h"
 #include "notation/fileOutput.h"
 
 namespace {
@@ -17,13 +18,7 @@ namespace {
 constexpr int KEY_BYTES = 64 * 16 * 8;
 constexpr int HEADER_INTEGERS = 8;
 constexpr long long LARGEST_BOOK = 2147483647LL; // offsets are signed 32-bit
-constexpr int ASIDE_NAME_SIZE = BOOK_NAME_SIZE + ASIDE_SUFFIX_SIZE;
 constexpr int ADDRESS_CHUNK = 1024;
-
-// The new book is written under this name beside the book and renamed over it when complete.
-void asideName(char* name) {
-    asideNameOf(bookState.fileName, name, ASIDE_NAME_SIZE);
-}
 
 // lineStart: what ends the caller's unfinished line ("writing book file ... ").
 void reportBookNotWritten(int error, const char* lineStart) {
@@ -202,11 +197,18 @@ bool openBook(int mode, bool quiet) {
         bookState.file = nullptr;
     }
     if (mode == 1) {
-        char aside[ASIDE_NAME_SIZE];
-        asideName(aside);
-        bookState.file = std::fopen(aside, "wb");
+        // The new book is written beside the book under a name of its own and renamed over
+        // it when complete.
+        bookState.file = createAside(bookState.fileName, bookAsideName, BOOK_PATH_SIZE);
+        if (bookState.file == nullptr)
+            bookAsideName[0] = '\0';
     } else {
-        bookState.file = std::fopen(bookFileInUse(), "rb");
+        bool notRegular = false;
+        bookState.file = openRegularFile(bookFileInUse(), notRegular);
+        if (notRegular) {
+            std::printf("warning: opening book (%s) is not a regular file\n", bookFileInUse());
+            return false;
+        }
     }
     const char* name = mode == 1 ? bookState.fileName : bookFileInUse();
     // writeBook reports a book it cannot create, with the reason.
@@ -274,10 +276,9 @@ bool beginBookWrite(long long count, long long moves) {
 }
 
 bool finishBookWrite(int error) {
-    char aside[ASIDE_NAME_SIZE];
-    asideName(aside);
-    const int failure = replaceWithAside(bookState.file, error, aside, bookState.fileName);
+    const int failure = replaceWithAside(bookState.file, error, bookAsideName, bookState.fileName);
     bookState.file = nullptr;
+    bookAsideName[0] = '\0';
     if (failure == 0) {
         // The new book lies in the working directory and replaces one found elsewhere.
         bookLocation[0] = 0;

@@ -20,6 +20,7 @@
 #include "book/bookProbe.h"
 #include "book/pgnReader.h"
 #include "book/state.h"
+#include "notation/fileInput.h"
 #include "notation/textInput.h"
 #include "search/clock.h"
 
@@ -173,9 +174,14 @@ FILE* askForPgnFile() {
     std::fflush(stdout);
     if (!readStreamWord(stdin, name, sizeof name))
         return nullptr;
-    FILE* pgn = std::fopen(name, "r");
+    return openPgnFile(name);
+}
+
+FILE* openPgnFile(const char* name) {
+    bool notRegular = false;
+    FILE* pgn = openRegularFile(name, notRegular);
     if (pgn == nullptr)
-        std::printf("error opening file: %s\n", name);
+        std::printf("error opening file: %s%s\n", name, notRegular ? " (not a regular file)" : "");
     return pgn;
 }
 

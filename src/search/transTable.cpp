@@ -222,8 +222,8 @@ void releaseHashTables() {
 void restoreHashTables() {
     std::printf("restoring hash tables ... ");
     std::fflush(stdout);
-    hashEntries = hashEntriesForMegabytes(static_cast<long long>(savedHashEntries) *
-                                          HASH_ENTRY_SIZE / BYTES_PER_MB);
+    // The size the table had, whatever set it: the "hashsize" range is no bound here.
+    hashEntries = savedHashEntries;
     allocateHashTableOrSmaller();
     clearHash();
     // resizePawnTable keeps the size within the pawn table's limits.

@@ -9,7 +9,7 @@
 constexpr int HASH_ENTRY_SIZE = 16;
 constexpr int BYTES_PER_MB = 1048576;
 constexpr int HASH_ENTRIES_PER_MB = BYTES_PER_MB / HASH_ENTRY_SIZE;
-// Sizes in MB that "hashsize", the tool's search and the restore after book work accept.
+// Sizes in MB that "hashsize" and the tool's search accept.
 constexpr int MIN_HASH_MB = 1;
 constexpr int MAX_HASH_MB = 512;
 // A memory size ("memory", "m=") keeps this many MB for the pawn table and the other tables.
@@ -67,7 +67,7 @@ bool allocateHashTable();
 void allocateHashTableOrSmaller();
 // Around book creation and pruning: shrinks both tables to their smallest sizes, remembering
 // the sizes in savedHashEntries and savedPawnKilobytes; the restore gives the main table the
-// remembered size in whole MB within MIN_HASH_MB..MAX_HASH_MB and the pawn table its
+// remembered number of entries (through allocateHashTableOrSmaller) and the pawn table its
 // kilobytes within the pawn limits. Both print their progress line and leave empty tables.
 void releaseHashTables();
 void restoreHashTables();

@@ -1,7 +1,7 @@
 # Memory sizes beyond the machine: the argument, the ini key and the UCI option Hash are cut to
-# the memory limit. The engine takes that table (half of the machine) as it starts, so these run
-# alone.
-foreach(case argument iniKey uciHash)
+# the memory limit; a large table comes back at its size after book work. The engine takes
+# that table (half of the machine) as it starts, so these run alone.
+foreach(case argument iniKey uciHash afterBookWork)
     add_test(NAME memoryLimit/${case}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/startup/memoryLimit.py
             $<TARGET_FILE:quon> ${case})
