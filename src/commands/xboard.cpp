@@ -186,7 +186,7 @@ void xboardForce(const char*) {
 
 void xboardIcs(const char* arguments) {
     keepName(arguments, hostName);
-    if (gameLog == nullptr)
+    if (!openGameLog())
         return;
     char date[DATE_TEXT_SIZE];
     formatDate(date);
@@ -200,7 +200,7 @@ void xboardIcs(const char* arguments) {
 void xboardLevel(const char* arguments) {
     char date[DATE_TEXT_SIZE];
     formatDate(date);
-    if (gameLog != nullptr)
+    if (openGameLog())
         std::fprintf(gameLog, "\n%s\n", date);
     int moves = movesPerTimeControl;
     int increment = timeIncrement / 1000;
@@ -224,7 +224,7 @@ void xboardLevel(const char* arguments) {
                                                                         : total);
         }
     }
-    if (gameLog != nullptr)
+    if (openGameLog())
         std::fprintf(gameLog, "level %d %s %d%s%s\n", moves, base, increment,
                      fraction[0] != 0 ? "." : "", fraction);
     flushLog();
@@ -243,11 +243,15 @@ void xboardMemory(const char* arguments) {
 
 void xboardName(const char* arguments) {
     keepName(arguments, opponentName);
-    if (gameLog != nullptr)
+    if (openGameLog())
         std::fprintf(gameLog, "opponent name = %s\n", opponentName);
     flushLog();
-    std::printf("tellopponent Greetings from %s, have a nice game!\n", VERSION_TEXT);
-    std::fflush(stdout);
+    // The greeting is for an opponent on a chess server; an interface shows it to its own
+    // user as a note, so it is sent only in ICS play ("ics" with a host other than "-").
+    if (hostName[0] != 0 && std::strcmp(hostName, "-") != 0) {
+        std::printf("tellopponent Greetings from %s, have a nice game!\n", VERSION_TEXT);
+        std::fflush(stdout);
+    }
 }
 
 void xboardOtim(const char* arguments) {
@@ -297,7 +301,7 @@ void xboardProtover(const char*) {
 void xboardRating(const char* arguments) {
     const char* end = nullptr;
     bool bothRead = readInteger(arguments, engineRating, &end) && readInteger(end, opponentRating);
-    if (gameLog != nullptr)
+    if (openGameLog())
         std::fprintf(gameLog, "quon rating = %d, opponent rating = %d\n", engineRating,
                      opponentRating);
     flushLog();
@@ -313,7 +317,7 @@ void xboardRating(const char* arguments) {
 void xboardResult(const char* arguments) {
     char score[COMMAND_BUFFER_SIZE];
     readWord(arguments, score, COMMAND_BUFFER_SIZE);
-    if (gameLog != nullptr)
+    if (openGameLog())
         std::fprintf(gameLog, "RESULT %s\n", score);
     flushLog();
 }

@@ -44,7 +44,7 @@ bool onlyKingsLeft() {
 
 void announce(const char* result) {
     std::printf("%s (Quon)}\n", result);
-    if (gameLog != nullptr) {
+    if (openGameLog()) {
         std::fprintf(gameLog, "%s}\n", result);
         flushGameLog();
     }
@@ -78,6 +78,15 @@ int checkGameEnd() {
     return 1;
 }
 
+bool openGameLog() {
+    if (gameLog == nullptr && gameLogName[0] != 0) {
+        gameLog = std::fopen(gameLogName, "a");
+        if (gameLog == nullptr)
+            gameLogName[0] = 0;
+    }
+    return gameLog != nullptr;
+}
+
 void flushGameLog() {
     if (gameLog == nullptr)
         return;
@@ -87,6 +96,7 @@ void flushGameLog() {
     const int error = errno != 0 ? errno : EIO;
     std::fclose(gameLog);
     gameLog = nullptr;
+    gameLogName[0] = 0;
     char text[128];
     std::snprintf(text, sizeof text,
                   "Error: writing the game log (games.pgn) failed (%s), it is no longer written",
@@ -101,6 +111,16 @@ int checkResign() {
         std::printf("resign\n");
         std::fflush(stdout);
         resignSent = 1;
+        // The game ends here for the interface, so the log gets its result now. The side that
+        // resigns is the engine's: the one it plays, or in force mode the one that just moved.
+        if (openGameLog()) {
+            int engineSide = computerSide == WHITE_SIDE || computerSide == BLACK_SIDE
+                                 ? computerSide
+                                 : board.sideToMove ^ 1;
+            std::fprintf(gameLog, "%s\n",
+                         engineSide == WHITE_SIDE ? "0-1 {White resigns}" : "1-0 {Black resigns}");
+            flushGameLog();
+        }
     }
     return checkGameEnd() != 0 ? 1 : 0;
 }

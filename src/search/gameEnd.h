@@ -11,6 +11,10 @@ int checkGameEnd();
 int checkResign();
 
 // Game log
+// Opens gameLog (gameLogName, for appending) when it is not open yet: the log is made only
+// when there is an entry to write. True when it is open. A log that cannot be opened is not
+// tried again, and its writers skip it.
+bool openGameLog();
 // Flushes gameLog after an entry. A log that cannot be written (a full disk) is reported in
 // one line and closed: gameLog becomes nullptr and the run goes on without it.
 void flushGameLog();

@@ -7,8 +7,11 @@ char iniFileName[FILE_NAME_SIZE] = "quonx.ini";
 int memorySize = 0;
 // Argument 0 up to and including its last backslash; prefixes every file found beside quon.
 char programPath[FILE_NAME_SIZE] = "";
-// "games.pgn" open for appending, or nullptr; the game-end and protocol code write it.
+// "games.pgn" open for appending, or nullptr; opened by openGameLog at the first entry, which
+// the game-end and protocol code write.
 FILE* gameLog = nullptr;
+// Set once at start-up; emptied when the log fails, so that it is not tried again.
+char gameLogName[FILE_NAME_SIZE] = "";
 // The line being collected, NUL-terminated by the input loop and the ini reader.
 char commandBuffer[COMMAND_BUFFER_SIZE];
 // Characters in commandBuffer; the dispatcher sets it to 0 after every line.

@@ -14,8 +14,12 @@ extern char iniFileName[FILE_NAME_SIZE];
 extern int memorySize;
 // Prefix of argument 0 up to its last backslash; empty when it holds none.
 extern char programPath[FILE_NAME_SIZE];
-// "games.pgn" opened for appending at start-up; nullptr when it could not be opened.
+// "games.pgn" open for appending once it has its first entry; nullptr before that, and when it
+// could not be opened or written.
 extern FILE* gameLog;
+// Where gameLog is opened at its first entry; empty when there is to be no log (no name could
+// be composed, or opening or writing it failed).
+extern char gameLogName[FILE_NAME_SIZE];
 // The line being collected by the input loop and the ini reader.
 extern char commandBuffer[COMMAND_BUFFER_SIZE];
 // Characters collected in commandBuffer so far (0..255).

@@ -314,7 +314,7 @@ TEST_F(Xboard, DrawOffersAreAcceptedAtOrBelowTheThreshold) {
 TEST_F(Xboard, LongWordsAreCutToTheirFields) {
     std::string longWord(200, 'x');
     std::string name = "name " + longWord;
-    EXPECT_EQ(run(name.c_str()), "tellopponent Greetings from Quon 1.3 RX, have a nice game!\n");
+    EXPECT_EQ(run(name.c_str()), "");
     EXPECT_EQ(std::string(opponentName), std::string(63, 'x'));
     std::string ics = "ics " + longWord;
     run(ics.c_str());
@@ -348,6 +348,24 @@ TEST_F(Xboard, LogEntriesAreSkippedWithoutAGameLog) {
     EXPECT_EQ(runAll({"ics host", "level 40 5 2", "rating 2200 900", "result 1-0"}), "");
     EXPECT_EQ(run("name someone"), "tellopponent Greetings from Quon 1.3 RX, have a nice game!\n");
     EXPECT_EQ(drawThreshold, -242);
+}
+
+// An interface shows the greeting to its own user as a note: it is meant only for an opponent
+// on a chess server.
+TEST_F(Xboard, GreetingOnlyInIcsPlay) {
+    const std::string greeting = "tellopponent Greetings from Quon 1.3 RX, have a nice game!\n";
+    struct Case {
+        const char* ics;
+        bool greets;
+    };
+    const Case cases[] = {{nullptr, false}, {"ics -", false}, {"ics", false},
+                          {"ics freechess.org", true}};
+    for (const Case& c : cases) {
+        hostName[0] = 0;
+        if (c.ics != nullptr)
+            run(c.ics);
+        EXPECT_EQ(run("name someone"), c.greets ? greeting : "") << (c.ics ? c.ics : "no ics");
+    }
 }
 
 TEST_F(Xboard, SetboardStartsAFreshGameAndARefusalKeepsTheOldOne) {

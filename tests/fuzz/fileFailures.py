@@ -247,8 +247,7 @@ def menuCreationFullDisk(quon, tool, pgnPath):
         later = output[output.rindex("Opening book statistics:"):].split("\n")[:9]
         check(later == statistics, f"statistics {later} instead of {statistics}")
         check(scratch.read("book.bk") == old, "the old book changed")
-        check(scratch.files() == ["book.bk", "games.pgn", "lines.pgn"],
-              f"files {scratch.files()}")
+        check(scratch.files() == ["book.bk", "lines.pgn"], f"files {scratch.files()}")
 
 
 # ---- Pruning -------------------------------------------------------------------------------
@@ -269,7 +268,7 @@ def pruneFullDisk(quon, tool, pgnPath):
             expectOneError(output, error, label)
             check("time required to prune" not in output, f"{label}: closing text")
             check(scratch.read("book.bk") == old, f"{label}: the old book changed")
-            check(scratch.files() == ["book.bk", "games.pgn"], f"{label}: {scratch.files()}")
+            check(scratch.files() == ["book.bk"], f"{label}: {scratch.files()}")
 
 
 def pruneUnwritable(quon, tool, pgnPath):
@@ -400,7 +399,7 @@ def pruneKilled(quon, tool, pgnPath):
               f"after the kill at {name}: the next run did not prune ({status})")
         check(scratch.read("book.bk") in (once, twice),
               f"after the kill at {name} and the next run: not a pruned book")
-        check(scratch.files() == ["book.bk", "games.pgn"],
+        check(scratch.files() == ["book.bk"],
               f"after the kill at {name} and the next run: files {scratch.files()}")
 
     markers = ["temporary deleting", "reading book file", "pruning moves",
@@ -423,7 +422,7 @@ def benchFullDisk(quon, tool, pgnPath):
         expectOneError(output, "Quon> error writing file: bench.txt (File too large), the "
                                "earlier report stays", "bench")
         check(scratch.read("bench.txt") == b"earlier report\n", "the earlier report changed")
-        check(scratch.files() == ["bench.txt", "games.pgn", "threePositions.fen"],
+        check(scratch.files() == ["bench.txt", "threePositions.fen"],
               f"files {scratch.files()}")
 
 
