@@ -54,12 +54,14 @@ void announce(const char* result) {
 
 } // namespace
 
-const char* findGameResult() {
+const char* findGameResult(bool withDraws) {
     if (!hasLegalMove()) {
         if (isInCheck())
             return board.sideToMove == WHITE_SIDE ? "0-1 {Black mates" : "1-0 {White mates";
         return "1/2-1/2 {Stalemate";
     }
+    if (!withDraws)
+        return nullptr;
     isDrawByRule();
     if (repetitionCount > 2)
         return "1/2-1/2 {Draw by Repetition";
@@ -70,8 +72,8 @@ const char* findGameResult() {
     return nullptr;
 }
 
-int checkGameEnd() {
-    const char* result = findGameResult();
+int checkGameEnd(bool withDraws) {
+    const char* result = findGameResult(withDraws);
     if (result == nullptr)
         return 0;
     announce(result);
@@ -104,7 +106,7 @@ void flushGameLog() {
     printErrorLine(text);
 }
 
-int checkResign() {
+int checkResign(bool withDraws) {
     // An interface ends the game at the first "resign"; saying it again is noise.
     if (!resignSent && lastScore <= resignThreshold && lastScore >= RESIGN_MATE_LIMIT &&
         engineClock > RESIGN_MIN_CLOCK) {
@@ -122,5 +124,5 @@ int checkResign() {
             flushGameLog();
         }
     }
-    return checkGameEnd() != 0 ? 1 : 0;
+    return checkGameEnd(withDraws) != 0 ? 1 : 0;
 }
