@@ -390,19 +390,6 @@ void restoreSnapshot(const GameSnapshot& saved) {
     uciSetupPlies = saved.setupPlies;
 }
 
-// What makes a set-up position unplayable, or nullptr.
-const char* findPositionFault() {
-    if (board.pieceCount[WHITE_KING] != 1 || board.pieceCount[BLACK_KING] != 1)
-        return "each side needs exactly one king";
-    if ((board.whitePawns | board.blackPawns) & (rankMask[1] | rankMask[8]))
-        return "a pawn on the first or last rank";
-    const BitBoard& waitingKing =
-        board.sideToMove == WHITE_SIDE ? board.blackKing : board.whiteKing;
-    if (isAttacked(board.sideToMove, waitingKing))
-        return "the side not to move is in check";
-    return nullptr;
-}
-
 bool isPromotion(Move move) {
     int type = move.promotion() & 7;
     return move.promotion() != EMPTY && type != PAWN && type != KING;
@@ -421,32 +408,20 @@ int findLegalMove(const MoveList& legal, const std::string& text) {
 }
 
 // Sets up the FEN of words[from, to): placement, side, castling, en passant, the two counters.
+// A refused one changes nothing.
 const char* setUpFen(const Words& words, size_t from, size_t to) {
-    if (from >= to)
-        return "no FEN";
-    if (to - from > 6)
-        return "too many FEN fields";
-    const std::string* field[6] = {};
+    FenRecord record;
     for (size_t k = from; k < to; ++k)
-        field[k - from] = &words[k];
-    if (field[1] && *field[1] != "w" && *field[1] != "b")
-        return "the side to move is neither w nor b";
-    long long fullMoves = 1;
-    long long halfMoves = 0;
-    if (field[4] && (!readNumber(*field[4], halfMoves) || halfMoves < 0))
-        return "bad half-move count";
-    if (field[5] && (!readNumber(*field[5], fullMoves) || fullMoves < 1))
-        return "bad move number";
-    if (field[0]->size() > 2 * 64 + 8)
-        return "bad placement";
-    clearGameHistory();
-    if (!setupFromFen(field[0]->c_str(), field[1] ? field[1]->c_str() : "w",
-                      field[2] ? field[2]->c_str() : nullptr,
-                      field[3] ? field[3]->c_str() : nullptr))
-        return "bad placement";
-    const char* fault = findPositionFault();
+        if (record.count++ < FEN_FIELDS)
+            record.field[record.count - 1] = words[k];
+    const char* fault = findFenFault(record);
     if (fault)
         return fault;
+    clearGameHistory();
+    setupFromFenFields(record);
+    long long fullMoves = 1;
+    if (record.count > 5)
+        readNumber(record.field[5], fullMoves);
     long long played = 2 * (fullMoves - 1) + board.sideToMove;
     uciSetupPlies = static_cast<int>(played < SETUP_MIN_PLIES ? SETUP_MIN_PLIES
                                      : played > INT_MAX / 4   ? INT_MAX / 4

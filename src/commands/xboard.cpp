@@ -112,13 +112,12 @@ void sendLine(const char* text) {
 
 // Sets up the position with the history emptied first, so that castling and en passant come
 // from the FEN and not from the moves of the game before. Changes nothing when it fails.
-bool setFreshPosition(const char* placement, const char* side, const char* castling,
-                      const char* enPassant) {
-    // The position is tested before the history is touched: a refused FEN keeps the game.
-    if (!setupPlausibleFromFen(placement, side, castling, enPassant))
+bool setFreshPosition(const FenRecord& record) {
+    // The record is tested before the history is touched: a refused FEN keeps the game.
+    if (findFenFault(record) != nullptr)
         return false;
     clearGameHistory();
-    setupFromFen(placement, side, castling, enPassant);
+    setupFromFenFields(record);
     resignSent = 0;
     return true;
 }
@@ -459,31 +458,16 @@ void continueAnalysis() {
 }
 
 void setboardCommand(const char* arguments) {
-    const char* text = arguments;
-    // One character more than the field holds tells an overlong placement from a full one.
-    char placement[FEN_PLACEMENT_SIZE + 1];
-    char side[FEN_SIDE_SIZE] = "w";
-    char castling[FEN_CASTLING_SIZE];
-    char enPassant[FEN_EN_PASSANT_SIZE];
-    int placementLength = readWord(text, placement, FEN_PLACEMENT_SIZE + 1, &text);
-    if (placementLength == 0)
+    FenRecord record = splitFenRecord(arguments);
+    if (record.count == 0)
         return;
-    // The fields are read in order; the first one missing ends the record.
-    bool hasSide = readWord(text, side, FEN_SIDE_SIZE, &text) > 0;
-    bool hasCastling = hasSide && readWord(text, castling, FEN_CASTLING_SIZE, &text) > 0;
-    bool hasEnPassant = hasCastling && readWord(text, enPassant, FEN_EN_PASSANT_SIZE, &text) > 0;
-    if (!hasSide)
-        std::strcpy(side, "w");
-    bool accepted = placementLength < FEN_PLACEMENT_SIZE &&
-                    setFreshPosition(placement, side, hasCastling ? castling : nullptr,
-                                     hasEnPassant ? enPassant : nullptr);
-    if (!accepted) {
+    if (!setFreshPosition(record)) {
         if (xboardMode) {
             printErrorLine("tellusererror Illegal position");
         } else {
             char message[FEN_PLACEMENT_SIZE + 32];
-            placement[FEN_PLACEMENT_SIZE - 1] = 0;
-            std::snprintf(message, sizeof message, "Error (illegal position): %s", placement);
+            std::snprintf(message, sizeof message, "Error (illegal position): %.*s",
+                          FEN_PLACEMENT_SIZE - 1, record.field[0].c_str());
             printErrorLine(message);
         }
         return;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "board/makeMove.h"
 #include "board/setup.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -324,13 +325,12 @@ TEST_F(Xboard, LongWordsAreCutToTheirFields) {
     run(level.c_str());
     EXPECT_EQ(timeIncrement, 2000);
     EXPECT_NE(logText().find("\nlevel 40 " + std::string(31, 'x') + " 2\n"), std::string::npos);
+    // Overlong FEN fields are refused, never cut into a field that might pass.
+    const BoardState before = board;
     std::string setboard = "setboard 4k3/8/8/8/8/8/8/4K2R " + std::string(50, 'w') + " " +
                            std::string(100, 'K') + " " + longWord + " 0 1";
-    std::string output = run(setboard.c_str());
-    EXPECT_EQ(output.find("Illegal"), std::string::npos);
-    EXPECT_EQ(board.squares[4], WHITE_KING);
-    EXPECT_EQ(board.squares[7], WHITE_ROOK);
-    EXPECT_EQ(board.sideToMove, WHITE_SIDE);
+    EXPECT_EQ(run(setboard.c_str()), "tellusererror Illegal position\n");
+    EXPECT_TRUE(sameBoard(board, before, true));
 }
 
 TEST_F(Xboard, GameLogDatesHaveTheFixedTwentyFourCharacterForm) {
@@ -358,8 +358,8 @@ TEST_F(Xboard, GreetingOnlyInIcsPlay) {
         const char* ics;
         bool greets;
     };
-    const Case cases[] = {{nullptr, false}, {"ics -", false}, {"ics", false},
-                          {"ics freechess.org", true}};
+    const Case cases[] = {
+        {nullptr, false}, {"ics -", false}, {"ics", false}, {"ics freechess.org", true}};
     for (const Case& c : cases) {
         hostName[0] = 0;
         if (c.ics != nullptr)
