@@ -41,6 +41,7 @@ namespace {
 // A line beyond this is no command of any interface (a 400-ply game is a few thousand
 // characters): it is skipped whole rather than held in memory without end.
 constexpr size_t MAX_LINE_LENGTH = 1 << 24;
+const char* const LINE_ENDS = "\r\n";
 constexpr int READ_CHUNK = 4096;
 constexpr int MAX_BOOK_PERCENT = 100;
 constexpr int MAX_MOVE_OVERHEAD = 5000;
@@ -131,12 +132,12 @@ bool readInput(bool wait) {
     for (ssize_t k = 0; k < count; ++k) {
         char c = chunk[k];
         if (uciSkippingLine) {
-            uciSkippingLine = c != '\n';
+            uciSkippingLine = c != '\n' && c != '\r';
             continue;
         }
         uciInput += c;
-        if (c != '\n' && uciInput.size() > MAX_LINE_LENGTH &&
-            uciInput.find('\n') == std::string::npos) {
+        if (c != '\n' && c != '\r' && uciInput.size() > MAX_LINE_LENGTH &&
+            uciInput.find_first_of(LINE_ENDS) == std::string::npos) {
             uciInput.clear();
             uciSkippingLine = 1;
             sendInfo("line too long, skipped");
@@ -145,15 +146,21 @@ bool readInput(bool wait) {
     return true;
 }
 
-// The first complete line of uciInput without its line end (and a carriage return before it).
+// The first complete line of uciInput without its line end: a line feed, a carriage return,
+// or both as CR LF. (When the line feed of a pair comes in a later read, it ends an empty
+// line, which no command heeds.) A line that holds a NUL is refused whole and comes back
+// empty: cut at the NUL it would say something else than what was sent.
 bool takeLine(std::string& line) {
-    size_t end = uciInput.find('\n');
+    size_t end = uciInput.find_first_of(LINE_ENDS);
     if (end == std::string::npos)
         return false;
     line.assign(uciInput, 0, end);
-    uciInput.erase(0, end + 1);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    bool pair = uciInput[end] == '\r' && end + 1 < uciInput.size() && uciInput[end + 1] == '\n';
+    uciInput.erase(0, end + (pair ? 2 : 1));
+    if (line.find('\0') != std::string::npos) {
+        line.clear();
+        sendInfo("line with a NUL character ignored");
+    }
     return true;
 }
 

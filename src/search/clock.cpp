@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "commands/state.h"
+#include "notation/state.h"
 #include "notation/textInput.h"
 #include "search/state.h"
 
@@ -32,15 +33,18 @@ bool answerStatusRequest() {
     // The rest of a line the interface has begun to write follows at once. What does not fit
     // stays in the input, where the line reader meets it as the rest of an overlong line.
     int c = 0;
-    while (heldLength < HELD_INPUT_SIZE - 1 && (c = std::fgetc(stdin)) != EOF && c != '\n')
+    while (heldLength < HELD_INPUT_SIZE - 1 && (c = std::fgetc(stdin)) != EOF && c != '\n' &&
+           c != '\r')
         heldInput[heldLength++] = static_cast<char>(c);
-    bool statusOnly = heldLength == 1 || (heldLength == 2 && heldInput[1] == '\r');
-    if (c == '\n' && statusOnly) {
+    bool lineEnded = c == '\n' || c == '\r';
+    if (c == '\r')
+        carriageReturnStream = stdin;
+    if (lineEnded && heldLength == 1) {
         heldLength = 0;
         printSearchStatus();
         return true;
     }
-    if (c == '\n')
+    if (lineEnded)
         heldInput[heldLength++] = '\n';
     return false;
 }
@@ -72,6 +76,9 @@ int keyPressed() {
     if (flags != -1)
         fcntl(0, F_SETFL, flags | O_NONBLOCK);
     int character = std::fgetc(stdin);
+    // The line feed of the CR LF that ended the line before is no input of its own.
+    if (character != EOF && isSecondHalfOfLineEnd(stdin, character))
+        character = std::fgetc(stdin);
     if (terminal)
         tcsetattr(0, TCSANOW, &saved);
     if (flags != -1)
