@@ -160,8 +160,8 @@ TEST(TextInput, CarriageReturnsEndLinesAndANulRefusesTheLine) {
         const char* line;
         const char* shown;
     };
-    const Expected lines[] = {{"go", ""}, {"ab", ""}, {"", "Error (NUL character in line)\n"},
-                              {"", ""}};
+    const Expected lines[] = {
+        {"go", ""}, {"ab", ""}, {"", "Error (NUL character in line)\n"}, {"", ""}};
     char line[16];
     for (const Expected& expected : lines) {
         int length = 0;
