@@ -366,7 +366,7 @@ void goCommand(const char*) {
         return;
     computerSide = board.sideToMove;
     searchPosition(bestLine, 1);
-    if (bestLine.empty())
+    if (bestLine.empty() || isSearchAbandoned())
         return;
     makeMove(bestLine, 0);
     // The interface takes a result only after the move that brought it about.

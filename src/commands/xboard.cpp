@@ -170,6 +170,23 @@ bool readSpin(const char* value, int low, int high, int& setting) {
 
 } // namespace
 
+bool isSearchAbandoned() {
+    // These commands end the game or the engine's part in it: the move of a search they
+    // stopped belongs to a game that no longer exists. "?" and the clock make it move now.
+    const char* const exactWords[] = {"new", "force", "undo", "remove"};
+    const char* const prefixes[] = {"setboard", "result"};
+    char line[HELD_INPUT_SIZE];
+    if (!xboardMode || !peekWaitingLine(line, sizeof line))
+        return false;
+    for (const char* word : exactWords)
+        if (std::strcmp(line, word) == 0)
+            return true;
+    for (const char* prefix : prefixes)
+        if (startsWith(line, prefix))
+            return true;
+    return false;
+}
+
 void xboardMoveNow(const char*) {
     moveNow = 1;
 }
@@ -488,7 +505,7 @@ void replyToMove(bool gameOver) {
     // The scratch line lives for this reply; pondering reuses it for its own line.
     MoveList line;
     searchPosition(line, 1);
-    if (line.empty())
+    if (line.empty() || isSearchAbandoned())
         return;
     makeMove(line, 0);
     std::printf("move ");

@@ -38,6 +38,12 @@ void setboardCommand(const char* arguments);
 // analysis has already ended by itself; returns when input arrives.
 void continueAnalysis();
 
+// After a search for the engine's move in the xboard dialogue: true when the line waiting on
+// standard input (taken and held for the input loop) is one that ends the game or the
+// engine's part in it ("new", "force", "setboard", "undo", "remove", "result"), so that the
+// move found is not played. False in the console dialogue.
+bool isSearchAbandoned();
+
 // After a user's move in the xboard dialogue, whose game-end check has already announced any
 // result: the engine's reply when the game goes on and it is its turn (search, "move" line,
 // game-end check, statistics, pondering). The game end is tested again silently.
