@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +49,29 @@ int closeWrittenFile(FILE* stream, int error) {
     errno = 0;
     if (std::fclose(stream) != 0 && error == 0)
         error = lastFailure();
+    return error;
+}
+
+int appendWhole(const char* name, const char* text, size_t size) {
+    struct stat before;
+    const bool existed = stat(name, &before) == 0;
+    errno = 0;
+    FILE* file = std::fopen(name, "a");
+    if (file == nullptr)
+        return lastFailure();
+    // The length at the open is where an append that fails is cut back to.
+    struct stat opened;
+    const bool regular = fstat(fileno(file), &opened) == 0 && S_ISREG(opened.st_mode);
+    errno = 0;
+    int error = std::fwrite(text, 1, size, file) == size ? 0 : lastFailure();
+    error = closeWrittenFile(file, error);
+    if (error != 0 && regular) {
+        // Only a file this append made is removed; one that was there keeps its content.
+        if (!existed)
+            unlink(name);
+        else
+            truncate(name, opened.st_size);
+    }
     return error;
 }
 

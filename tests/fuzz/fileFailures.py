@@ -19,6 +19,8 @@ Cases:
   benchFullDisk         "bench" whose report cannot be written whole keeps the earlier report
   benchUnwritable       "bench" in a directory the engine may not write
   gameLogFullDisk       a game log that cannot be written is reported once and the dialogue goes on
+  saveFullDisk          "save" that cannot append the whole game leaves the file as it was: an
+                        earlier file cut back to its old length, a new one removed
   syncBeforeRename      the new book and the new report reach the disk before they are renamed
                         into place, and their directory after (traced with strace; skipped, status
                         77, where tracing is refused)
@@ -452,6 +454,23 @@ def gameLogFullDisk(quon, tool, pgnPath):
         check(scratch.read("games.pgn") == earlier, "the game log changed")
 
 
+def saveFullDisk(quon, tool, pgnPath):
+    # The game's tags alone are longer than the limit.
+    earlier = b"[Event \"earlier\"]\n\n1. d4 *\n\n"
+    game = b"e2e4\ne7e5\nsave games.txt\nsave new.txt\nsave /dev/full\n"
+    with Scratch() as scratch:
+        scratch.write("games.txt", earlier)
+        status, output = run([quon], scratch.path, game, fileSize=100)
+        check(status == 0, f"exit status {status}")
+        errors = errorLines(output)
+        expected = [f"Error (cannot write file): {name}"
+                    for name in ("games.txt", "new.txt", "/dev/full")]
+        check(errors == expected, f"error lines {errors}")
+        check("game saved" not in output, "success text after a failed save")
+        check(scratch.read("games.txt") == earlier, "the earlier games changed")
+        check(scratch.files() == ["games.txt"], f"files {scratch.files()}")
+
+
 # ---- Syncing ------------------------------------------------------------------------------
 
 def syncedCalls(command, cwd, stdin=b""):
@@ -506,7 +525,7 @@ def syncBeforeRename(quon, tool, pgnPath):
 CASES = {case.__name__: case for case in (
     makebookFullDisk, makebookNoSpace, makebookUnwritable, menuCreationFullDisk, pruneFullDisk,
     pruneUnwritable, createKilled, pruneKilled, benchFullDisk, benchUnwritable, gameLogFullDisk,
-    syncBeforeRename)}
+    saveFullDisk, syncBeforeRename)}
 
 
 def main():
