@@ -371,7 +371,7 @@ const char* findFenFault(const FenRecord& record) {
         return "the side to move is neither w nor b";
     if (record.count > 2 && !isCastlingField(field[2]))
         return "bad castling field";
-    if (record.count > 3 && !isEnPassantField(field[3], record.count < 2 || field[1] == "w"))
+    if (record.count > 3 && !isEnPassantField(field[3], field[1] == "w"))
         return "bad en-passant square";
     if (record.count > 4 && !isCounterField(field[4]))
         return "bad half-move count";

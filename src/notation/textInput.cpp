@@ -145,8 +145,12 @@ bool readLine(FILE* stream, char* line, int size, int& length) {
     bool overlong = false;
     for (;;) {
         int c = std::getc(stream);
-        if (c == EOF)
+        if (c == EOF) {
+            // An ended stream has no line feed to come (and its handle may be closed).
+            if (carriageReturnStream == stream)
+                carriageReturnStream = nullptr;
             return false;
+        }
         if (isSecondHalfOfLineEnd(stream, c))
             continue;
         if (c == '\n' || c == '\r') {
