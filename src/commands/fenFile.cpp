@@ -55,8 +55,9 @@ void readFenTag(FILE* file, FenRecord& record) {
     char word[WORD_SIZE];
     bool closed = false;
     while (!closed && record.count <= FEN_FIELDS && readStreamWord(file, word, WORD_SIZE)) {
+        // A word may begin with a NUL, which leaves its text empty.
         size_t length = std::strlen(word);
-        closed = word[length - 1] == '"' || word[length - 1] == ']';
+        closed = length > 0 && (word[length - 1] == '"' || word[length - 1] == ']');
         dropClosingQuote(word);
         const char* text = record.count == 0 && word[0] == '"' ? word + 1 : word;
         if (record.count < FEN_FIELDS)
