@@ -168,6 +168,7 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
 }
 
 int searchFromRoot(MoveList& line, long long softTime);
+int deepenWithWindows(MoveList& line, long long softTime);
 
 // Searches root move i (made on the board) for the side to move; a zero window around alpha
 // first unless full is set, widened when the move proves better.
@@ -340,8 +341,8 @@ int searchPosition(MoveList& line, int bookAllowed) {
 
 namespace {
 
-// The search after the book: iterative deepening from the root. With the time manager no
-// iteration starts past half of softTime (milliseconds).
+// The search after the book: the table's line, the root moves, then iterative deepening (with
+// the time manager none begun past half of softTime, in milliseconds).
 int searchFromRoot(MoveList& line, long long softTime) {
     if (!pondering && postMode == 1 && xboardMode == 0 && !xboardThinking && !uciMode) {
         std::printf("ply score knodes   t  knps best line\n");
@@ -383,86 +384,111 @@ int searchFromRoot(MoveList& line, long long softTime) {
         return tableScore;
     if (multiPv > 1)
         return searchMultiPv(line, multiPv);
+    return deepenWithWindows(line, softTime);
+}
+
+// What one pass over the root moves found: the score (alpha as it stands after the pass, beta
+// after a cut), the move that raised alpha or cut, and the bound of the score (ALPHA when no
+// move rose inside the window). failedHigh: a move reached a beta below the full window's top.
+struct RootPass {
+    int score;
+    Move bestMove;
+    int flag;
+    bool failedHigh;
+};
+
+// One pass over the root moves at depth quarter plies with the window from alpha to beta: the
+// first move with the whole window while the principal line is followed, the others with a
+// zero window first. A move inside the window becomes line and is reported; one at or above
+// beta ends the pass, stored as a lower bound. Stops at once when moveNow is set.
+RootPass searchRootMoves(MoveList& line, int depth, int alpha, int beta) {
     MoveList& childLine = plyLines[0];
     int side = board.sideToMove;
-    // The root's window: the full one, or with aspiration windows one around the last score,
-    // opened on the side where a pass fails before the iteration is searched again.
+    RootPass pass{alpha, Move{0}, ALPHA, false};
+    for (int i = 0; i < rootMoves.size(); ++i) {
+        rootMoveNumber = i;
+        makeMove(rootMoves, i);
+        // A level's margin raises the move's score: the move is searched with the window
+        // lowered by as much, so that close moves can overtake the best one.
+        int margin = rootMargin(rootMoves[i]);
+        int low = pass.score - margin;
+        int high = beta - margin;
+        int score;
+        childLine.clear();
+        if (followPv) {
+            score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
+        } else {
+            score = -alphaBeta(side ^ 1, 1, depth - 4, -low - 1, -low, childLine);
+            if (low < score && score < high) {
+                childLine.clear();
+                score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
+            }
+        }
+        if (isDrawByRule())
+            score = DRAW_SCORE;
+        score += margin;
+        unmakeMove(rootMoves, i);
+        if (moveNow)
+            return pass;
+        Move move = rootMoves[i];
+        if (score > pass.score && score >= beta) {
+            if (isQuietMove(move))
+                recordCutoff(move, 0, depth);
+            storeHash(score, move, depth, BETA);
+            pass.score = beta;
+            pass.failedHigh = beta < INFINITE_SCORE;
+            if (pass.failedHigh)
+                pass.bestMove = move;
+            return pass;
+        }
+        if (pass.score < score && score < beta) {
+            line.clear();
+            line.push(move);
+            for (int j = 0; j < childLine.size(); ++j)
+                line.push(childLine[j]);
+            keepLegalPrefix(line);
+            pass.bestMove = move;
+            pass.score = score;
+            pass.flag = EXACT;
+            reportLine(line, iterationDepth, score);
+        }
+    }
+    return pass;
+}
+
+// Iterative deepening from iterationDepth on. The root's window is the full one, or with
+// aspiration windows one around the last score, opened on the side where a pass fails before
+// the iteration is searched again. With the time manager no iteration starts past half of
+// softTime (milliseconds).
+int deepenWithWindows(MoveList& line, long long softTime) {
     int windowLow = -INFINITE_SCORE;
     int windowHigh = INFINITE_SCORE;
     Move firstMove = line.empty() ? Move{0} : line[0];
     for (;;) {
         int depth = 4 * iterationDepth;
-        int alpha = windowLow;
-        int beta = windowHigh;
         nullMoveMade = 0;
         followPv = 1;
-        Move bestMove{0};
-        int flag = ALPHA;
-        bool failedHigh = false;
         orderMoves(0, rootMoves, firstMove);
-        for (int i = 0; i < rootMoves.size(); ++i) {
-            rootMoveNumber = i;
-            makeMove(rootMoves, i);
-            // A level's margin raises the move's score: the move is searched with the window
-            // lowered by as much, so that close moves can overtake the best one.
-            int margin = rootMargin(rootMoves[i]);
-            int low = alpha - margin;
-            int high = beta - margin;
-            int score;
-            childLine.clear();
-            if (followPv) {
-                score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
-            } else {
-                score = -alphaBeta(side ^ 1, 1, depth - 4, -low - 1, -low, childLine);
-                if (low < score && score < high) {
-                    childLine.clear();
-                    score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
-                }
-            }
-            if (isDrawByRule())
-                score = DRAW_SCORE;
-            score += margin;
-            unmakeMove(rootMoves, i);
-            if (moveNow) {
-                // Stopped before any line was found (input already waiting at the first node,
-                // or the time spent in the first iteration): under an interface a move not
-                // played is a game lost on time, so the root move ordered first is played.
-                if (line.empty() && !pondering && xboardMode == 1)
-                    line.push(rootMoves[0]);
-                return 0;
-            }
-            Move move = rootMoves[i];
-            if (score > alpha && score >= beta) {
-                if (isQuietMove(move))
-                    recordCutoff(move, 0, depth);
-                storeHash(score, move, depth, BETA);
-                alpha = beta;
-                failedHigh = beta < INFINITE_SCORE;
-                if (failedHigh)
-                    firstMove = move;
-                break;
-            }
-            if (alpha < score && score < beta) {
-                line.clear();
-                line.push(move);
-                for (int j = 0; j < childLine.size(); ++j)
-                    line.push(childLine[j]);
-                keepLegalPrefix(line);
-                bestMove = move;
-                alpha = score;
-                flag = EXACT;
-                reportLine(line, iterationDepth, score);
-            }
+        RootPass pass = searchRootMoves(line, depth, windowLow, windowHigh);
+        if (moveNow) {
+            // Stopped before any line was found (input already waiting at the first node,
+            // or the time spent in the first iteration): under an interface a move not
+            // played is a game lost on time, so the root move ordered first is played.
+            if (line.empty() && !pondering && xboardMode == 1)
+                line.push(rootMoves[0]);
+            return 0;
         }
-        if (failedHigh) {
+        if (pass.failedHigh) {
             windowHigh = INFINITE_SCORE;
+            firstMove = pass.bestMove;
             continue;
         }
-        if (flag == ALPHA && windowLow > -INFINITE_SCORE) {
+        if (pass.flag == ALPHA && windowLow > -INFINITE_SCORE) {
             windowLow = -INFINITE_SCORE;
             continue;
         }
-        storeHash(alpha, bestMove, depth, flag);
+        int alpha = pass.score;
+        storeHash(alpha, pass.bestMove, depth, pass.flag);
         if (!pondering) {
             printThinking(line, iterationDepth, alpha);
             writeLineToTable(line, alpha);
