@@ -52,6 +52,9 @@ bool isMateSettled(int score) {
     return iterationDepth >= matePlies + MATE_MARGIN_PLIES;
 }
 
+// The xboard protocol's score for a mate at once; a mate in N moves is posted N beyond it.
+constexpr int XBOARD_MATE_SCORE = 100000;
+
 // Entries sampled from the start of the table for the per-mille fill reported to interfaces.
 constexpr int HASHFULL_SAMPLE = 1000;
 
@@ -110,6 +113,18 @@ int hashFullPerMille() {
     return sample > 0 ? used * 1000 / sample : 0;
 }
 
+bool isMateScore(int score) {
+    return score > MATE_BOUND || score < -MATE_BOUND;
+}
+
+// The moves to mate of a mate score: positive when the side to move mates, negative (or 0 when
+// it is mated already) when it is mated.
+int movesToMate(int score) {
+    if (score > 0)
+        return (MATE_SCORE - score + 1) / 2;
+    return score <= -MATE_SCORE ? 0 : -((MATE_SCORE + score) / 2);
+}
+
 // "info depth D [multipv I] score cp S|mate M nodes N nps K time T hashfull H pv ..." with
 // mate scores as moves to mate, negative when the side to move is mated.
 void printUciInfo(const MoveList& line, int depth, int score, int rank) {
@@ -119,10 +134,8 @@ void printUciInfo(const MoveList& line, int depth, int score, int rank) {
     std::printf("info depth %d", depth);
     if (rank > 0)
         std::printf(" multipv %d", rank);
-    if (score > MATE_BOUND)
-        std::printf(" score mate %d", (MATE_SCORE - score + 1) / 2);
-    else if (score < -MATE_BOUND)
-        std::printf(" score mate %d", score <= -MATE_SCORE ? 0 : -((MATE_SCORE + score) / 2));
+    if (isMateScore(score))
+        std::printf(" score mate %d", movesToMate(score));
     else
         std::printf(" score cp %d", score);
     std::printf(" nodes %llu nps %llu time %d hashfull %d", nodes, rate, elapsed > 0 ? elapsed : 0,
@@ -149,8 +162,13 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
     if (xboardMode || xboardThinking) {
         if (!postMode)
             return;
-        std::printf("%d %d %d %d", depth > line.size() ? depth : line.size(), score, elapsed / 10,
-                    nodeCount);
+        // The protocol's mate scores: XBOARD_MATE_SCORE and the moves to mate beyond it.
+        int posted = score;
+        if (isMateScore(score)) {
+            int moves = movesToMate(score);
+            posted = moves > 0 ? XBOARD_MATE_SCORE + moves : -XBOARD_MATE_SCORE + moves;
+        }
+        std::printf("%d %d %d %d", depth, posted, elapsed / 10, nodeCount);
         if (ponder)
             std::printf(" (... %s ", ponderMove);
         else
