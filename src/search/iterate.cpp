@@ -97,6 +97,16 @@ void writeLineToTable(MoveList& line, int score) {
         unmakeMove(line, j);
 }
 
+// Copies line (legal from the root) into shown, the line the thinking output shows. A table
+// answer inside the search ends the line it hands up; under UCI the moves the table holds after
+// it follow, up to the iteration's depth. The search goes on with line itself: the table is
+// rewritten from it, so the node counts stay those of the searched line.
+void showLine(MoveList& shown, const MoveList& line) {
+    shown = line;
+    if (uciMode)
+        extendLineFromTable(shown, iterationDepth);
+}
+
 void reportLine(const MoveList& line, int depth, int score) {
     if (pondering)
         printPonderThinking(line, depth, score);
@@ -220,11 +230,13 @@ int searchMultiPv(MoveList& line, int count) {
         std::vector<char> taken(static_cast<size_t>(rootMoves.size()), 0);
         int passes = count < rootMoves.size() ? count : rootMoves.size();
         std::vector<MoveList> lines;
+        std::vector<MoveList> shownLines;
         std::vector<int> scores;
         for (int pass = 0; pass < passes; ++pass) {
             int alpha = -INFINITE_SCORE;
             int chosen = -1;
             MoveList passLine;
+            MoveList passShown;
             for (int i = 0; i < rootMoves.size(); ++i) {
                 if (taken[static_cast<size_t>(i)])
                     continue;
@@ -239,6 +251,7 @@ int searchMultiPv(MoveList& line, int count) {
                     for (int j = 0; j < childLine.size(); ++j)
                         passLine.push(childLine[j]);
                     keepLegalPrefix(passLine);
+                    showLine(passShown, passLine);
                 }
             }
             taken[static_cast<size_t>(chosen)] = 1;
@@ -248,6 +261,7 @@ int searchMultiPv(MoveList& line, int count) {
             while (place > 0 && scores[place - 1] < alpha)
                 --place;
             lines.insert(lines.begin() + static_cast<long>(place), passLine);
+            shownLines.insert(shownLines.begin() + static_cast<long>(place), passShown);
             scores.insert(scores.begin() + static_cast<long>(place), alpha);
         }
         if (lines.empty())
@@ -259,9 +273,9 @@ int searchMultiPv(MoveList& line, int count) {
         // The other dialogues show one thinking line per move, best first.
         for (size_t r = 0; r < lines.size(); ++r)
             if (uciMode)
-                printUciInfo(lines[r], iterationDepth, scores[r], static_cast<int>(r) + 1);
+                printUciInfo(shownLines[r], iterationDepth, scores[r], static_cast<int>(r) + 1);
             else
-                printThinking(lines[r], iterationDepth, scores[r]);
+                printThinking(shownLines[r], iterationDepth, scores[r]);
         lastScore = best;
         if (best > MATE_BOUND || best < -MATE_BOUND)
             return best;
@@ -382,7 +396,10 @@ int searchFromRoot(MoveList& line, long long softTime) {
     int startDepth = 1;
     if (!line.empty()) {
         startDepth = line.size();
-        reportLine(line, startDepth, tableScore);
+        // A UCI interface takes every line for one this search found: it sees a depth only once
+        // searched.
+        if (!uciMode)
+            reportLine(line, startDepth, tableScore);
     }
     // At a level the node budget stops the search only once it has a move to play.
     levelNodeLimit = strengthLevel != 0 && !line.empty() ? strengthNodeBudget : 0;
@@ -417,9 +434,10 @@ struct RootPass {
 
 // One pass over the root moves at depth quarter plies with the window from alpha to beta: the
 // first move with the whole window while the principal line is followed, the others with a
-// zero window first. A move inside the window becomes line and is reported; one at or above
-// beta ends the pass, stored as a lower bound. Stops at once when moveNow is set.
-RootPass searchRootMoves(MoveList& line, int depth, int alpha, int beta) {
+// zero window first. A move inside the window becomes line (shown: as the output shows it) and
+// is reported; one at or above beta ends the pass, stored as a lower bound. Stops at once when
+// moveNow is set.
+RootPass searchRootMoves(MoveList& line, MoveList& shown, int depth, int alpha, int beta) {
     MoveList& childLine = plyLines[0];
     int side = board.sideToMove;
     RootPass pass{alpha, Move{0}, ALPHA, false};
@@ -432,6 +450,7 @@ RootPass searchRootMoves(MoveList& line, int depth, int alpha, int beta) {
         int low = pass.score - margin;
         int high = beta - margin;
         int score;
+        long long nodesBefore = nodeCount;
         childLine.clear();
         if (followPv) {
             score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
@@ -465,10 +484,15 @@ RootPass searchRootMoves(MoveList& line, int depth, int alpha, int beta) {
             for (int j = 0; j < childLine.size(); ++j)
                 line.push(childLine[j]);
             keepLegalPrefix(line);
+            // Now, before other moves' searches overwrite the table's copy of the line.
+            showLine(shown, line);
             pass.bestMove = move;
             pass.score = score;
             pass.flag = EXACT;
-            reportLine(line, iterationDepth, score);
+            // A reply answered at its first node (by the table or as a draw) searched nothing
+            // at this depth: under UCI its line waits for the iteration's end.
+            if (!uciMode || nodeCount - nodesBefore > 1)
+                reportLine(shown, iterationDepth, score);
         }
     }
     return pass;
@@ -482,12 +506,14 @@ int deepenWithWindows(MoveList& line, long long softTime) {
     int windowLow = -INFINITE_SCORE;
     int windowHigh = INFINITE_SCORE;
     Move firstMove = line.empty() ? Move{0} : line[0];
+    MoveList shown;
+    showLine(shown, line);
     for (;;) {
         int depth = 4 * iterationDepth;
         nullMoveMade = 0;
         followPv = 1;
         orderMoves(0, rootMoves, firstMove);
-        RootPass pass = searchRootMoves(line, depth, windowLow, windowHigh);
+        RootPass pass = searchRootMoves(line, shown, depth, windowLow, windowHigh);
         if (moveNow) {
             // Stopped before any line was found (input already waiting at the first node,
             // or the time spent in the first iteration): under an interface a move not
@@ -508,10 +534,10 @@ int deepenWithWindows(MoveList& line, long long softTime) {
         int alpha = pass.score;
         storeHash(alpha, pass.bestMove, depth, pass.flag);
         if (!pondering) {
-            printThinking(line, iterationDepth, alpha);
+            printThinking(shown, iterationDepth, alpha);
             writeLineToTable(line, alpha);
         } else {
-            printPonderThinking(line, iterationDepth, alpha);
+            printPonderThinking(shown, iterationDepth, alpha);
         }
         if ((alpha > MATE_BOUND || alpha < -MATE_BOUND) && isMateSettled(alpha))
             return alpha;
