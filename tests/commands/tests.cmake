@@ -8,7 +8,7 @@ add_test(NAME pgn/savedGamesReadBack
 set_tests_properties(pgn/savedGamesReadBack PROPERTIES LABELS transcript SKIP_RETURN_CODE 77)
 
 # Timed UCI sessions: the engine as a process, lines sent with pauses, answers checked for their
-# content and their timing (label slow: the sanitizer pass leaves them out).
+# content and their timing (label slow: the sanitizer pass leaves them out; they run alone).
 foreach(case movetimeIsKept isreadyDuringInfiniteLeavesTheSearch lineSplitAcrossWritesDuringSearch
         ponderhitStartsTheClock ponderEndsOnStop finishedPonderWaitsForPonderhit
         finishedInfiniteWaitsForStop clockNeverOverrun quitEndsTheSearchAndTheProgram
@@ -16,5 +16,5 @@ foreach(case movetimeIsKept isreadyDuringInfiniteLeavesTheSearch lineSplitAcross
     add_test(NAME uci/${case}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/commands/uciSession.py
             $<TARGET_FILE:quon> ${case})
-    set_tests_properties(uci/${case} PROPERTIES LABELS slow TIMEOUT 60)
+    set_tests_properties(uci/${case} PROPERTIES LABELS slow TIMEOUT 60 RUN_SERIAL TRUE)
 endforeach()

@@ -22,6 +22,8 @@ Cases:
   syncBeforeRename      the new book and the new report reach the disk before they are renamed
                         into place, and their directory after (traced with strace; skipped, status
                         77, where tracing is refused)
+A case this machine cannot stage fails instead of skipping when the environment variable CI is
+set.
 """
 import os
 import re
@@ -517,7 +519,8 @@ def main():
     quon, tool, pgnPath = (os.path.abspath(path) for path in sys.argv[1:4])
     status = CASES[sys.argv[4]](quon, tool, pgnPath)
     if status == SKIPPED:
-        return SKIPPED
+        # Under CI the machine is set up to stage every case, so a case it cannot stage fails.
+        return 1 if os.environ.get("CI") else SKIPPED
     for failure in failures:
         print(failure)
     return 1 if failures else 0

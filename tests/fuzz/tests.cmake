@@ -9,7 +9,7 @@ endforeach()
 
 # Book creation, pruning, the benchmark report and the game log on a full disk, in a directory
 # the engine may not write, and killed in the middle of their work (status 77: a case that this
-# machine cannot stage, such as mounting a tmpfs or tracing with strace).
+# machine cannot stage, such as mounting a tmpfs or tracing with strace; a failure under CI).
 foreach(case makebookFullDisk makebookNoSpace makebookUnwritable menuCreationFullDisk
         pruneFullDisk pruneUnwritable createKilled pruneKilled benchFullDisk benchUnwritable
         gameLogFullDisk syncBeforeRename)
