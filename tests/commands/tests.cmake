@@ -18,3 +18,13 @@ foreach(case movetimeIsKept isreadyDuringInfiniteLeavesTheSearch lineSplitAcross
             $<TARGET_FILE:quon> ${case})
     set_tests_properties(uci/${case} PROPERTIES LABELS slow TIMEOUT 60 RUN_SERIAL TRUE)
 endforeach()
+
+# The shipped GNOME Chess block: at each difficulty a game on one-minute clocks held as GNOME
+# Chess holds it, with no move over a thirtieth of the clock.
+foreach(difficulty easy normal hard)
+    add_test(NAME gnomeChess/${difficulty}
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/commands/gnomeChessGame.py
+            $<TARGET_FILE:quon> ${CMAKE_SOURCE_DIR}/data/gnome-chess-engines.conf ${difficulty})
+    set_tests_properties(gnomeChess/${difficulty} PROPERTIES LABELS slow TIMEOUT 300
+        RUN_SERIAL TRUE)
+endforeach()
