@@ -8,7 +8,8 @@ with the block's arguments for DIFFICULTY (easy, normal or hard), in the block's
 sends what GNOME Chess sends. Under UCI: "uci", "ucinewgame", a setoption for each option line
 of the difficulty (the name, then the value after the last space), "isready", then for every
 move "position startpos moves ..." and "go wtime W btime B" followed by the difficulty's go
-options; one engine plays both sides. Under CECP (where GNOME Chess sends no clock): "xboard",
+options; one engine plays both sides. The block must switch off GNOME Chess's pause before an
+engine's move ("delay-before-move=0"), which would run on the engine's clock. Under CECP (where GNOME Chess sends no clock): "xboard",
 "random", the option lines as they stand, then "go" or the other side's move; each side is an
 engine of its own. PLIES plies (default 60) are played on two one-minute clocks. Every move
 must come within a thirtieth of the clock (on arrival, with room for a loaded machine, and
@@ -48,6 +49,9 @@ def readBlock(path, difficulty):
             values.append(block[f"{prefix}-{difficulty}-{len(values)}"])
         return values
 
+    # GNOME Chess's own pause before it plays an engine's move runs on the engine's clock.
+    if block.get("delay-before-move") != "0":
+        raise Failure("the block leaves GNOME Chess's pause before each engine move on")
     return (block["protocol"], block["binary"], numbered("arg"), numbered("option"),
             numbered("uci-go-option"))
 
@@ -189,7 +193,11 @@ def main():
         return 2
     quon, conf, difficulty = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     plies = int(sys.argv[4]) if len(sys.argv) == 5 else 60
-    protocol, binary, arguments, options, goOptions = readBlock(conf, difficulty)
+    try:
+        protocol, binary, arguments, options, goOptions = readBlock(conf, difficulty)
+    except Failure as failure:
+        print(f"{difficulty} FAILED: {failure}")
+        return 1
     if os.path.basename(binary) != "quon":
         print(f"the block starts '{binary}', not quon")
         return 1
