@@ -21,10 +21,10 @@ constexpr double MAX_ROOT_MARGIN = 500.0;
 constexpr double MIN_TIME_PERCENT = 25.0;
 // Where on the parameters' range (0 the bottom, 1 its top) the weakest level stands, and the
 // rating points from there to the top. Games at 10 s + 0.1 against stockfish's rated levels
-// (data/matches/) put a cliff just below the share of 1000, where the node budget no longer
-// completes the third ply, and rate the range above it about linearly: the line through the
-// measured shares of 1000, 1350 and 1500 reaches the top at FULL_STRENGTH, where the full
-// search takes over. Below 1000 the levels fall off that cliff, steeper than the scale.
+// (data/matches/) put a cliff just below the share of 1000 and rate the range above it about
+// linearly: the line through the measured shares of 1000, 1350 and 1500 reaches the top at
+// FULL_STRENGTH, where the full search takes over. Below 1000 the levels fall off that cliff,
+// steeper than the scale.
 constexpr double WEAKEST_SHARE = 0.2;
 constexpr double RATING_SPAN = 1000.0;
 
