@@ -39,7 +39,8 @@ a move after its flag fell (time loss), an ended process (crash), or no move wit
 and a grace period (stall). Pondering is off ("easy"; UCI engines are never told to ponder).
 
 Prints for each pairing the score, the Elo difference with its 95% error bar and the fault
-counts; exit status 1 when any fault of the first engine was seen.
+counts; exit status 1 when any fault of the first engine was seen, 77 when an engine or the
+referee is not installed (1 when the environment variable CI is set).
 """
 import argparse
 import concurrent.futures
@@ -145,9 +146,15 @@ class EngineEntry:
             raise SystemExit(f"unknown engine '{name}'")
         if self.argv[0] is None or not os.path.exists(self.argv[0]):
             print(f"engine '{name}' is not installed")
-            raise SystemExit(77)
+            raise SystemExit(missingStatus())
         if self.protocol == "xboard" and self.elo is not None and not name.startswith("quon"):
             raise SystemExit(f"'{name}' takes no @ELO")
+
+
+def missingStatus():
+    """Exit status for a missing engine: 77 (skipped, for ctest), but a failure under CI,
+    where every engine the tests name is installed."""
+    return 1 if os.environ.get("CI") else 77
 
 
 class Player:
@@ -475,7 +482,7 @@ def main():
     refereePath = findProgram("stockfish")
     if refereePath is None:
         print("the referee (stockfish) is not installed")
-        return 77
+        return missingStatus()
     control = TimeControl(options.tc)
     sprt = [float(value) for value in options.sprt.split(",")] if options.sprt else None
     first = entries[0]

@@ -69,12 +69,13 @@ Depends: $depends
 Suggests: xboard | pychess | gnome-chess
 Section: games
 Priority: optional
-Description: chess engine for the console and for xboard interfaces
- Quon plays chess at a text terminal and under graphical interfaces that
- speak the xboard protocol (version 2), such as xboard, PyChess and GNOME
- Chess. It searches by iterative deepening with alpha-beta, null move and
- quiescence on rotated bitboards, and answers from its own opening book,
- which it can also build from PGN files.
+Description: chess engine for the console and for xboard and UCI interfaces
+ Quon plays chess at a text terminal and under graphical interfaces and
+ tournament programs that speak the xboard protocol (version 2) or UCI,
+ such as xboard, PyChess, GNOME Chess, Scid and ChessX. It searches by
+ iterative deepening with alpha-beta, null move and quiescence on rotated
+ bitboards, and answers from its own opening book, which it can also build
+ from PGN files.
  .
  The package registers the engine with xboard's list of installed engines;
  a block for GNOME Chess's engine list is in /usr/share/doc/quon.

@@ -10,7 +10,7 @@ build=${2:-build-fuzz}
 jobs=${3:-$(nproc)}
 root=$(cd "$(dirname "$0")/.." && pwd)
 case $build in /*) ;; *) build=$root/$build ;; esac
-targets="commandFuzz fenFuzz pgnFuzz bookFuzz fenFileFuzz iniFuzz"
+targets="commandFuzz uciFuzz fenFuzz pgnFuzz bookFuzz fenFileFuzz iniFuzz"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quonFuzz.XXXXXX")
 echo "scratch directory: $scratch"
 

@@ -52,7 +52,7 @@ const char* const HELP_TEXT[] = {
     "hashsize mb         : sets the transposition table size, in MB (clears current",
     "                      table)",
     "hint                : show hint",
-    "move e2e4, or h7h8q : enter a move (use this format)",
+    "move e2e4, or Nf3   : enter a move (coordinates or standard notation)",
     "moves               : show all legal moves",
     "new                 : start new game",
     "ponder              : start pondering",

@@ -597,15 +597,19 @@ void handleUciLine(const std::string& line) {
     // "stop" and "ponderhit" without a search, and "debug", need no answer.
 }
 
+void runUciDialogue() {
+    std::string line;
+    while (nextLine(line))
+        handleUciLine(line);
+    std::fflush(stdout);
+}
+
 void uciCommand(const char*) {
     searchLimits.uciMode = 1;
     errorLinePrefix = UCI_INFO_PREFIX;
     // The console's prompt has no line end: the identification must start a line of its own.
     std::printf("\n");
     printIdentification();
-    std::string line;
-    while (nextLine(line))
-        handleUciLine(line);
-    std::fflush(stdout);
+    runUciDialogue();
     std::exit(0);
 }

@@ -12,6 +12,10 @@ constexpr const char* UCI_INFO_PREFIX = "info string ";
 // until "quit" or the end of input and ends the process (status 0). Never returns.
 void uciCommand(const char* arguments);
 
+// The dialogue's lines from standard input until its end; "quit" still ends the process.
+// uciMode must be set (uciCommand does that and answers "uci" first).
+void runUciDialogue();
+
 // One line of the dialogue outside a search (tests feed lines here).
 void handleUciLine(const std::string& line);
 

@@ -19,14 +19,14 @@ constexpr double MAX_ROOT_MARGIN = 500.0;
 // Share of the allotted time, in percent, at the bottom of the parameters' range; it grows
 // to all of it.
 constexpr double MIN_TIME_PERCENT = 25.0;
-// Where on the parameters' range (0 the bottom, 1 the full search) the weakest level stands.
-// Matches against rated references put the bottom of the range far below the scale's lowest
-// rating, and the part from here up in line with the scale.
-constexpr double WEAKEST_SHARE = 0.25;
-// Rating points from the weakest level to the top of the parameters' range. The full search
-// plays about as strong as the levels just below FULL_STRENGTH, so the top itself is never
-// reached.
-constexpr double RATING_SPAN = 1200.0;
+// Where on the parameters' range (0 the bottom, 1 its top) the weakest level stands, and the
+// rating points from there to the top. Games at 10 s + 0.1 against stockfish's rated levels
+// (data/matches/) put a cliff just below the share of 1000 and rate the range above it about
+// linearly: the line through the measured shares of 1000, 1350 and 1500 reaches the top at
+// FULL_STRENGTH, where the full search takes over. Below 1000 the levels fall off that cliff,
+// steeper than the scale.
+constexpr double WEAKEST_SHARE = 0.2;
+constexpr double RATING_SPAN = 1000.0;
 
 } // namespace
 
@@ -43,6 +43,8 @@ void setStrength(int rating) {
     strengthLevel = rating;
     double above = rating - MIN_STRENGTH;
     double share = WEAKEST_SHARE + (1.0 - WEAKEST_SHARE) * above / RATING_SPAN;
+    if (share > 1.0)
+        share = 1.0;
     strengthNodeBudget =
         static_cast<int>(MIN_NODE_BUDGET * std::pow(FULL_NODE_BUDGET / MIN_NODE_BUDGET, share));
     double weakness = 1.0 - share;

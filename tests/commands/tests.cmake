@@ -8,7 +8,7 @@ add_test(NAME pgn/savedGamesReadBack
 set_tests_properties(pgn/savedGamesReadBack PROPERTIES LABELS transcript SKIP_RETURN_CODE 77)
 
 # Timed UCI sessions: the engine as a process, lines sent with pauses, answers checked for their
-# content and their timing (label slow: the sanitizer pass leaves them out).
+# content and their timing (label slow: the sanitizer pass leaves them out; they run alone).
 foreach(case movetimeIsKept isreadyDuringInfiniteLeavesTheSearch lineSplitAcrossWritesDuringSearch
         ponderhitStartsTheClock ponderEndsOnStop finishedPonderWaitsForPonderhit
         finishedInfiniteWaitsForStop clockNeverOverrun quitEndsTheSearchAndTheProgram
@@ -16,7 +16,17 @@ foreach(case movetimeIsKept isreadyDuringInfiniteLeavesTheSearch lineSplitAcross
     add_test(NAME uci/${case}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/commands/uciSession.py
             $<TARGET_FILE:quon> ${case})
-    set_tests_properties(uci/${case} PROPERTIES LABELS slow TIMEOUT 60)
+    set_tests_properties(uci/${case} PROPERTIES LABELS slow TIMEOUT 60 RUN_SERIAL TRUE)
+endforeach()
+
+# The shipped GNOME Chess block: at each difficulty a game on one-minute clocks held as GNOME
+# Chess holds it, with no move over a thirtieth of the clock.
+foreach(difficulty easy normal hard)
+    add_test(NAME gnomeChess/${difficulty}
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/commands/gnomeChessGame.py
+            $<TARGET_FILE:quon> ${CMAKE_SOURCE_DIR}/data/gnome-chess-engines.conf ${difficulty})
+    set_tests_properties(gnomeChess/${difficulty} PROPERTIES LABELS slow TIMEOUT 300
+        RUN_SERIAL TRUE)
 endforeach()
 # Eight seconds of timed searches in each profile, measured to 30 ms: alone on the machine.
 add_test(NAME uci/fixedTimeIsSearchedToItsEnd

@@ -7,7 +7,9 @@ Each CASE sends its lines with pauses between them and checks what comes back an
 search times, answers during a search, the release of infinite and ponder searches, and the
 end of the program. A transcript fed from a file cannot show these, since every line is
 already waiting when the search starts. Times are generous bounds, not measurements (the
-benchmark tools/uciLatency.py prints those); the cases carry the label "slow".
+benchmark tools/uciLatency.py prints those): wide enough for a loaded machine of two cores, and
+where a search must keep its time exactly, the engine's own "time" in its info lines is checked
+instead of the arrival of its answer. The cases carry the label "slow" and run alone.
 """
 import os
 import queue
@@ -17,10 +19,13 @@ import tempfile
 import threading
 import time
 
-# How long a line the engine must answer at once may take, and how far a timed search may run
-# past its time (the stop test comes every few thousand nodes).
-PROMPT = 0.1
-MARGIN = 0.1
+# How long a line the engine must answer at once may take on a loaded machine (a search left
+# running would take seconds), how far the arrival of a timed search's answer may lag behind its
+# time, and how far the engine's own reported search time may run past it (the stop test comes
+# every few thousand nodes).
+PROMPT = 0.5
+MARGIN = 0.5
+REPORTED_MARGIN = 30
 MATE_IN_ONE = "position fen k7/8/1K6/8/8/8/8/7R w - - 0 1"
 
 
@@ -107,6 +112,24 @@ class Session:
             raise Failure(f"standard error: {error[:200]!r}")
 
 
+def reportedTime(s):
+    """The largest "time" of the info lines of the search that the last bestmove ended."""
+    times = [0]
+    for line in reversed(s.seen[:-1]):
+        if line.startswith("bestmove"):
+            break
+        words = line.split()
+        if words[:1] == ["info"] and "time" in words[:-1]:
+            times.append(int(words[words.index("time") + 1]))
+    return max(times)
+
+
+def reportedWithin(s, limit, what):
+    took = reportedTime(s)
+    if took > limit:
+        raise Failure(f"{what}: the engine reports {took} ms searched, more than {limit} ms")
+
+
 def within(start, arrival, limit, what):
     took = arrival - start
     if took > limit:
@@ -118,6 +141,7 @@ def movetimeIsKept(s):
     s.send("position startpos moves e2e4 c7c5")
     start = s.send("go movetime 300")
     took = within(start, s.expect("bestmove", 3), 0.3 + MARGIN, "go movetime 300")
+    reportedWithin(s, 300 + REPORTED_MARGIN, "go movetime 300")
     if took < 0.25:
         raise Failure(f"go movetime 300 answered after only {took * 1000:.0f} ms")
     s.onlyOneBestMove()
@@ -198,8 +222,10 @@ def ponderhitStartsTheClock(s):
     s.send("position startpos moves e2e4 e7e5")
     s.send("go ponder wtime 10000 btime 10000")
     s.quiet(0.5)
-    # The allotment for 10 s at the third ply is about a tenth of a second.
-    took = within(s.send("ponderhit"), s.expect("bestmove", 3), 0.5, "bestmove after ponderhit")
+    # The allotment for 10 s at the third ply is about a tenth of a second; a clock that never
+    # started would keep the search going for good.
+    took = within(s.send("ponderhit"), s.expect("bestmove", 3), 0.1 + MARGIN,
+                  "bestmove after ponderhit")
     s.onlyOneBestMove()
     return took
 
@@ -230,11 +256,13 @@ def finishedInfiniteWaitsForStop(s):
 
 
 def clockNeverOverrun(s):
-    # A low clock: the move comes inside it, less the move overhead.
+    # A low clock: by the engine's own count the move comes inside it, less the move overhead,
+    # and it arrives before the flag falls.
     s.send("position startpos moves e2e4 e7e5 g1f3 b8c6")
     for clock in (500, 1000):
         start = s.send(f"go wtime {clock} btime 60000 winc 0 binc 0")
-        within(start, s.expect("bestmove", 3), (clock - 30) / 1000, f"go wtime {clock}")
+        within(start, s.expect("bestmove", 3), clock / 1000, f"go wtime {clock}")
+        reportedWithin(s, clock - 30, f"go wtime {clock}")
     start = s.send("go wtime 5000 btime 5000 movestogo 1")
     within(start, s.expect("bestmove", 6), 5.0, "go wtime 5000 movestogo 1")
     s.onlyOneBestMove()
@@ -248,7 +276,7 @@ def quitEndsTheSearchAndTheProgram(s):
         s.proc.wait(timeout=2)
     except subprocess.TimeoutExpired:
         raise Failure("quit during the search did not end the program")
-    within(start, time.monotonic(), 0.5, "quit during the search")
+    within(start, time.monotonic(), PROMPT, "quit during the search")
     if s.proc.returncode != 0:
         raise Failure(f"exit status {s.proc.returncode}")
 

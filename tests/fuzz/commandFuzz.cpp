@@ -67,8 +67,9 @@ bool menuWouldTimeProbes() {
 
 // Runs one collected line as the input loop would, except the lines that would end the
 // process ("exit" at the console, "quit", and "uci", whose dialogue reads standard input itself
-// until it ends), take seconds ("speedtest", the book menu's probe timing), allocate a large
-// table ("hashsize N", "memory N") or write a file of any name ("save FILE").
+// until it ends: uciFuzz drives that one), take seconds ("speedtest", the book menu's probe
+// timing), allocate a large table ("hashsize N", "memory N") or write a file of any name ("save
+// FILE").
 void dispatchLine() {
     commandBuffer[commandLength] = 0;
     const char* arguments = nullptr;

@@ -31,6 +31,8 @@ Cases:
                         under the old fixed names are removed, never written through
   concurrentCreations   two creations in one directory at once, with sorted runs on disk, each
                         make their own book
+A case this machine cannot stage fails instead of skipping when the environment variable CI is
+set.
 """
 import os
 import re
@@ -646,7 +648,8 @@ def main():
     quon, tool, pgnPath = (os.path.abspath(path) for path in sys.argv[1:4])
     status = CASES[sys.argv[4]](quon, tool, pgnPath)
     if status == SKIPPED:
-        return SKIPPED
+        # Under CI the machine is set up to stage every case, so a case it cannot stage fails.
+        return 1 if os.environ.get("CI") else SKIPPED
     for failure in failures:
         print(failure)
     return 1 if failures else 0

@@ -11,8 +11,9 @@ set_tests_properties(robustness/hugeMemory PROPERTIES RUN_SERIAL TRUE)
 
 # Book creation, pruning, the benchmark report and the game log on a full disk, in a directory
 # the engine may not write, and killed in the middle of their work; books, ini and PGN files
-# that are no regular files; work files left behind, planted or made by two creations at once (status 77: a case that this
-# machine cannot stage, such as mounting a tmpfs or tracing with strace).
+# that are no regular files; work files left behind, planted or made by two creations at once
+# (status 77: a case that this machine cannot stage, such as mounting a tmpfs or tracing with
+# strace; a failure under CI).
 foreach(case makebookFullDisk makebookNoSpace makebookUnwritable menuCreationFullDisk
         pruneFullDisk pruneUnwritable createKilled pruneKilled benchFullDisk benchUnwritable
         gameLogFullDisk saveFullDisk syncBeforeRename nonRegularFiles leftWorkFiles

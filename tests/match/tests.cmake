@@ -8,7 +8,8 @@ set_tests_properties(match/games PROPERTIES LABELS match TIMEOUT 900 SKIP_RETURN
     RUN_SERIAL TRUE)
 
 # Games at one strength level through the match script: the level must play every move legally
-# and within its clock (the script exits 1 on any fault of the first engine).
+# and within its clock (the script exits 1 on any fault of the first engine, and skips where an
+# engine is missing outside CI).
 add_test(NAME match/strengthLevel
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/match.py --quon $<TARGET_FILE:quon>
         --tc 40/4 --games 4 --concurrency 2 quon@1200 fairymax)
