@@ -28,7 +28,7 @@ char opponentName[NAME_SIZE] = "";
 char hostName[NAME_SIZE] = "";
 int strengthElo = FULL_STRENGTH;
 int strengthLimited = 0;
-int moveNow = 0;
+std::atomic<int> moveNow{0};
 
 // Written by "level", "time" and "st".
 int xboardTiming = TIME_OWN_SETTING;

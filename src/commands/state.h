@@ -1,6 +1,7 @@
 // Settings owned by the command dispatcher and the xboard dialogue's clocks, ratings and names.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -52,8 +53,9 @@ extern char hostName[NAME_SIZE];
 extern int strengthElo;
 extern int strengthLimited;
 
-// Set by "?" and by waiting input: the running search stops and moves.
-extern int moveNow;
+// Set by "?" and by waiting input: the running search stops and moves. Shared by all search
+// threads, which test it at every node.
+extern std::atomic<int> moveNow;
 
 // How the xboard dialogue times the engine's moves: by the engine's own time setting until the
 // interface sends a clock ("level", "time") or a fixed time per move ("st", which a clock

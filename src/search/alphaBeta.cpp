@@ -79,7 +79,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
 
     // 1. Draw by repetition or the reversible-move rule.
     // Every store of this node is made while the board shows the node's own position.
-    HashEntry& slot = currentHashSlot();
+    HashSlot& slot = currentHashSlot();
     if (isDrawByRule()) {
         storeHashAt(slot, DRAW_SCORE, Move{0}, depth, EXACT);
         return DRAW_SCORE;

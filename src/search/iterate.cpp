@@ -106,7 +106,7 @@ int hashFullPerMille() {
     int sample = hashEntries < HASHFULL_SAMPLE ? hashEntries : HASHFULL_SAMPLE;
     int used = 0;
     for (int i = 0; i < sample; ++i)
-        used += hashTable[i].signature != 0;
+        used += readHashSlot(hashTable[i]).signature != 0;
     return sample > 0 ? used * 1000 / sample : 0;
 }
 

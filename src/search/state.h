@@ -9,7 +9,7 @@
 #include "board/moveList.h"
 #include "notation/moveNotation.h"
 
-struct HashEntry;
+struct HashSlot;
 
 // Killer rows cover plies 0..KILLER_PLIES-1; deeper nodes neither read nor write them.
 constexpr int KILLER_PLIES = 64;
@@ -19,8 +19,9 @@ constexpr int MAX_PLY = 256;
 
 // Number of entries of the main transposition table (start-up default 8,120,000).
 extern int hashEntries;
-// The main transposition table: hashEntries entries, nullptr before the first allocation.
-extern HashEntry* hashTable;
+// The main transposition table: hashEntries entries, nullptr before the first allocation;
+// shared by all search threads (see HashSlot).
+extern HashSlot* hashTable;
 // Bytes of the memory block under hashTable (0 when none), and whether that block is an
 // anonymous mapping (true) or came from the C allocator (false).
 extern size_t hashTableBytes;
@@ -31,38 +32,53 @@ extern int savedHashEntries;
 extern int savedPawnKilobytes;
 // Probes that found the current position, probes that did not, stores that replaced another
 // position, and every other store that wrote its slot. printHashStatistics resets the first three.
-extern int hashHits;
-extern int hashMisses;
-extern int hashCollisions;
-extern int hashOtherStores;
+// Per search thread.
+extern thread_local int hashHits;
+// Per search thread.
+extern thread_local int hashMisses;
+// Per search thread.
+extern thread_local int hashCollisions;
+// Per search thread.
+extern thread_local int hashOtherStores;
 
 // History counters of quiet moves by from and to square, and the two killer moves per ply.
-extern int historyTable[64][64];
-extern Move killer1[KILLER_PLIES];
-extern Move killer2[KILLER_PLIES];
+// Per search thread.
+extern thread_local int historyTable[64][64];
+// Per search thread.
+extern thread_local Move killer1[KILLER_PLIES];
+// Per search thread.
+extern thread_local Move killer2[KILLER_PLIES];
 
 // Nodes (alphaBeta and quiesce calls) of the current search; wraps rather than overflows.
-extern int nodeCount;
+// Per search thread.
+extern thread_local int nodeCount;
 // 1 while the ponder search runs: no time limit.
 extern int pondering;
 // 1 from the start of an iteration until the first node reaches the horizon (no null moves).
-extern int followPv;
+// Per search thread.
+extern thread_local int followPv;
 // 1 while the node just entered was reached by a null move.
-extern int nullMoveMade;
+// Per search thread.
+extern thread_local int nullMoveMade;
 // Depth in plies of the current iteration.
-extern int iterationDepth;
+// Per search thread.
+extern thread_local int iterationDepth;
 // Results of the last draw test: repetitions of the current position and reversible plies.
-extern int repetitionCount;
-extern int reversibleCount;
+// Per search thread.
+extern thread_local int repetitionCount;
+// Per search thread.
+extern thread_local int reversibleCount;
 // Stopwatch reading in milliseconds at the start of the current search.
-extern long long searchStart;
+// Per search thread.
+extern thread_local long long searchStart;
 // Short algebraic text of the opponent's expected reply that the ponder search works on.
 extern char ponderMove[SAN_TEXT_SIZE];
 // 1: thinking lines in the xboard form whatever the dialogue (the fixed-depth tool search).
 extern int xboardThinking;
 // The periodic stop test runs when the node count before a node has none of these bits set
 // (the search's interval less one, chosen by searchPosition from its time).
-extern unsigned stopTestMask;
+// Per search thread.
+extern thread_local unsigned stopTestMask;
 // Milliseconds kept back from every allotment from the clock for the delays of the interface
 // and the pipes (default 30).
 extern int moveOverhead;
@@ -70,7 +86,8 @@ extern int moveOverhead;
 // periodic input test instead of ending the search.
 extern int analyzing;
 // Index in rootMoves of the root move being searched (the status line of the analysis).
-extern int rootMoveNumber;
+// Per search thread.
+extern thread_local int rootMoveNumber;
 // Characters of a waiting line that the periodic input test took from standard input to look
 // at; the input loop reads heldInput[heldNext..heldLength) before standard input.
 constexpr int HELD_INPUT_SIZE = 256;
@@ -122,16 +139,23 @@ extern int strengthTimePercent;
 // State of the level's random stream (seeded from the clock at start-up or by a set seed).
 extern uint64_t strengthRandomState;
 // The margins drawn for the root moves of the current search, by from and to square.
-extern int rootMargins[64][64];
+// Per search thread.
+extern thread_local int rootMargins[64][64];
 // Node count at which the running search stops at a level (its budget, armed once the search
 // has a move to play); 0 for no such limit.
-extern int levelNodeLimit;
+// Per search thread.
+extern thread_local int levelNodeLimit;
 
 // Each node's generated moves and the line it hands to its children, indexed by ply.
-extern MoveList plyMoves[MAX_PLY];
-extern MoveList plyLines[MAX_PLY];
+// Per search thread.
+extern thread_local MoveList plyMoves[MAX_PLY];
+// Per search thread.
+extern thread_local MoveList plyLines[MAX_PLY];
 // The root's legal moves.
-extern MoveList rootMoves;
+// Per search thread.
+extern thread_local MoveList rootMoves;
 // Scratch of orderMoves and orderCaptures: the groups' moves and their scores.
-extern std::vector<Move> orderingMoves;
-extern std::vector<int> orderingScores;
+// Per search thread.
+extern thread_local std::vector<Move> orderingMoves;
+// Per search thread.
+extern thread_local std::vector<int> orderingScores;
