@@ -34,6 +34,7 @@
 #include "search/profile.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "search/transTable.h"
 
 namespace {
@@ -235,6 +236,8 @@ void printIdentification() {
     std::printf("option name Hash type spin default %d min %d max %d\n", hashTableMegabytes(),
                 MIN_HASH_MB, largestHashMegabytes());
     std::printf("option name Clear Hash type button\n");
+    std::printf("option name Threads type spin default %d min 1 max %d\n", searchThreads,
+                hardwareThreads());
     std::printf("option name Ponder type check default %s\n", uciPonderOption ? "true" : "false");
     std::printf("option name OwnBook type check default %s\n", ownBook ? "true" : "false");
     std::printf("option name BookFile type string default %s\n", bookState.fileName);
@@ -330,6 +333,8 @@ void setOption(const Words& words) {
             setHashMegabytes(number);
     } else if (is("Clear Hash")) {
         clearHash();
+    } else if (is("Threads")) {
+        valid = readSpin(value, 1, hardwareThreads(), searchThreads);
     } else if (is("Ponder")) {
         valid = readCheck(value, uciPonderOption);
     } else if (is("OwnBook")) {

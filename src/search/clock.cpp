@@ -110,13 +110,28 @@ bool takeHeldLine(char* line, int size, int& length) {
 void printSearchStatus() {
     int total = rootMoves.size();
     int left = total - rootMoveNumber - 1;
-    std::printf("stat01: %d %d %d %d %d\n", elapsedTime() / 10, nodeCount, iterationDepth,
+    std::printf("stat01: %d %llu %d %d %d\n", elapsedTime() / 10, searchedNodes(), iterationDepth,
                 left > 0 ? left : 0, total);
     std::fflush(stdout);
 }
 
+void publishNodeCount() {
+    unsigned count = static_cast<unsigned>(nodeCount);
+    helperNodes.fetch_add(count - publishedNodes, std::memory_order_relaxed);
+    publishedNodes = count;
+}
+
+unsigned long long searchedNodes() {
+    return static_cast<unsigned>(nodeCount) + helperNodes.load(std::memory_order_relaxed);
+}
+
 void testSearchStop() {
-    if (searchNodeLimit != 0 && static_cast<unsigned>(nodeCount) >= searchNodeLimit)
+    // The main thread alone watches the clock and the input and stops the helpers.
+    if (!mainSearchThread) {
+        publishNodeCount();
+        return;
+    }
+    if (searchNodeLimit != 0 && searchedNodes() >= searchNodeLimit)
         moveNow = 1;
     else if (!pondering && !analyzing && elapsedTime() > searchTime)
         moveNow = 1;

@@ -32,10 +32,15 @@ bool takeHeldLine(char* line, int size, int& length);
 void printSearchStatus();
 
 // Running search
-// The periodic test of a running search: sets moveNow when the time is up or input waits.
-// During the analysis a waiting "." line is answered with the status line instead, and the
-// search goes on.
+// The periodic test of a running search: sets moveNow when the time is up, input waits or the
+// nodes of all threads reach searchNodeLimit. During the analysis a waiting "." line is
+// answered with the status line instead, and the search goes on. On a helper thread it only
+// adds the helper's nodes to helperNodes (publishNodeCount).
 void testSearchStop();
+// Adds the part of a helper thread's nodeCount not yet counted to helperNodes.
+void publishNodeCount();
+// Nodes of all threads of the running or the last search: nodeCount and helperNodes.
+unsigned long long searchedNodes();
 // Counts one node in nodeCount (wrapping, never overflowing) and runs the stop test when the
 // count before it has none of the bits of stopTestMask set, and when it reaches searchNodeLimit
 // or levelNodeLimit.

@@ -1,6 +1,7 @@
 // Iterative deepening at the root, the xboard time allotment, pondering and the thinking lines.
 #include "search/iterate.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
@@ -20,6 +21,7 @@
 #include "search/moveOrder.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "search/transTable.h"
 
 namespace {
@@ -113,8 +115,10 @@ int hashFullPerMille() {
 // "info depth D [multipv I] score cp S|mate M nodes N nps K time T hashfull H pv ..." with
 // mate scores as moves to mate, negative when the side to move is mated.
 void printUciInfo(const MoveList& line, int depth, int score, int rank) {
+    if (!mainSearchThread)
+        return;
     int elapsed = elapsedTime();
-    unsigned long long nodes = static_cast<unsigned>(nodeCount);
+    unsigned long long nodes = searchedNodes();
     unsigned long long rate = elapsed > 0 ? nodes * 1000 / static_cast<unsigned>(elapsed) : 0;
     std::printf("info depth %d", depth);
     if (rank > 0)
@@ -139,18 +143,21 @@ void printUciInfo(const MoveList& line, int depth, int score, int rank) {
 }
 
 void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) {
+    if (!mainSearchThread)
+        return;
     lastScore = score;
     if (uciMode) {
         printUciInfo(line, depth, score, 0);
         return;
     }
     int elapsed = elapsedTime();
-    int rate = elapsed > 0 ? nodeCount / elapsed : 0;
+    unsigned long long nodes = searchedNodes();
+    unsigned long long rate = elapsed > 0 ? nodes / static_cast<unsigned>(elapsed) : 0;
     if (xboardMode || xboardThinking) {
         if (!postMode)
             return;
-        std::printf("%d %d %d %d", depth > line.size() ? depth : line.size(), score, elapsed / 10,
-                    nodeCount);
+        std::printf("%d %d %d %llu", depth > line.size() ? depth : line.size(), score, elapsed / 10,
+                    nodes);
         if (ponder)
             std::printf(" (... %s ", ponderMove);
         else
@@ -160,14 +167,20 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
         return;
     }
     std::cout << std::setw(2) << depth << ' ' << std::fixed << std::setprecision(2) << std::setw(6)
-              << score / 100.0 << ' ' << std::setw(6) << nodeCount / 1000 << ' '
-              << std::setprecision(1) << std::setw(4) << elapsed / 1000.0 << ' ' << std::setw(4)
-              << rate << ' ';
+              << score / 100.0 << ' ' << std::setw(6) << nodes / 1000 << ' ' << std::setprecision(1)
+              << std::setw(4) << elapsed / 1000.0 << ' ' << std::setw(4) << rate << ' ';
     printMoveList(line, 2);
     std::cout.flush();
 }
 
 int searchFromRoot(MoveList& line, long long softTime);
+
+// A helper thread's search: the main thread's deepening on the helper's copy of the position,
+// silent, without a time limit of its own; the main thread stops it.
+void searchAsHelper() {
+    MoveList line;
+    searchFromRoot(line, LLONG_MAX);
+}
 
 // Searches root move i (made on the board) for the side to move; a zero window around alpha
 // first unless full is set, widened when the move proves better.
@@ -243,7 +256,8 @@ int searchMultiPv(MoveList& line, int count) {
                 printUciInfo(lines[r], iterationDepth, scores[r], static_cast<int>(r) + 1);
             else
                 printThinking(lines[r], iterationDepth, scores[r]);
-        lastScore = best;
+        if (mainSearchThread)
+            lastScore = best;
         if (best > MATE_BOUND || best < -MATE_BOUND)
             return best;
         ++iterationDepth;
@@ -327,8 +341,14 @@ int searchPosition(MoveList& line, int bookAllowed) {
         if (!line.empty())
             return 0;
     }
-    if (strengthLevel == 0)
-        return searchFromRoot(line, softTime);
+    if (strengthLevel == 0) {
+        // Helpers search beside the main thread; a level keeps to one thread, as calibrated.
+        moveNow = 0;
+        startHelperThreads(searchThreads, searchAsHelper);
+        int score = searchFromRoot(line, softTime);
+        stopHelperThreads();
+        return score;
+    }
     // The level spends its share of the time; the setting itself is kept for the next move.
     int fullTime = searchTime;
     searchTime = static_cast<int>(static_cast<long long>(searchTime) * strengthTimePercent / 100);
@@ -343,16 +363,19 @@ namespace {
 // The search after the book: iterative deepening from the root. With the time manager no
 // iteration starts past half of softTime (milliseconds).
 int searchFromRoot(MoveList& line, long long softTime) {
-    if (!pondering && postMode == 1 && xboardMode == 0 && !xboardThinking && !uciMode) {
+    if (mainSearchThread && !pondering && postMode == 1 && xboardMode == 0 && !xboardThinking &&
+        !uciMode) {
         std::printf("ply score knodes   t  knps best line\n");
         std::fflush(stdout);
     }
     nodeCount = 0;
-    moveNow = 0;
+    if (mainSearchThread)
+        moveNow = 0;
     // The opponent's move ends a ponder search on the engine's own time, so it is looked for
     // as often as a short search looks at its clock.
     // A UCI interface keeps its own clock and expects prompt answers to every line.
-    bool shortTest = uciMode || pondering || (!analyzing && searchTime < SHORT_SEARCH_TIME);
+    bool shortTest = mainSearchThread &&
+                     (uciMode || pondering || (!analyzing && searchTime < SHORT_SEARCH_TIME));
     stopTestMask = shortTest ? SHORT_STOP_TEST_INTERVAL - 1 : STOP_TEST_INTERVAL - 1;
     startStopwatch();
 
@@ -378,7 +401,7 @@ int searchFromRoot(MoveList& line, long long softTime) {
     if (strengthLevel != 0)
         drawRootMargins(rootMoves);
 
-    iterationDepth = startDepth;
+    iterationDepth = startDepth + helperDepthOffset;
     if (iterationDepth > maxDepth)
         return tableScore;
     if (multiPv > 1)

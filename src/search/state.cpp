@@ -71,3 +71,21 @@ thread_local MoveList plyLines[MAX_PLY];
 thread_local MoveList rootMoves;
 thread_local std::vector<Move> orderingMoves;
 thread_local std::vector<int> orderingScores;
+
+// Search threads (see the header). searchThreads is written by the interfaces between searches;
+// the rest by the pool in search/threads.cpp.
+int searchThreads = 1;
+thread_local int mainSearchThread = 1;
+thread_local int helperDepthOffset = 0;
+std::atomic<unsigned long long> helperNodes{0};
+thread_local unsigned publishedNodes = 0;
+std::vector<std::thread> helperThreads;
+std::mutex poolMutex;
+std::condition_variable poolSignal;
+int poolRound = 0;
+int poolActive = 0;
+int poolCopied = 0;
+int poolStopped = 0;
+bool poolQuit = false;
+void (*poolWork)() = nullptr;
+SearchThreadSource poolSource = {};

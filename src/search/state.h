@@ -2,11 +2,16 @@
 // flags and counters of a running search, and the per-ply storage the nodes reuse.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "board/moveList.h"
+#include "board/state.h"
 #include "notation/moveNotation.h"
 
 struct HashSlot;
@@ -159,3 +164,50 @@ extern thread_local MoveList rootMoves;
 extern thread_local std::vector<Move> orderingMoves;
 // Per search thread.
 extern thread_local std::vector<int> orderingScores;
+
+// Search threads. The thread that talks to the interface searches as the main thread; the
+// other threads of a search are helpers from a pool created once and reused, which search the
+// same root on their own copies of the position and share only the transposition table
+// (lazy SMP). Their limits and the stop flag are the main thread's.
+// Threads a search uses, the main one included, 1..hardware threads; set between searches by
+// the interfaces ("Threads", "cores") and the ini key threads.
+extern int searchThreads;
+// Per search thread: 1 on the main thread, 0 on a helper, which prints nothing.
+extern thread_local int mainSearchThread;
+// Per search thread: iterations a helper starts above the depth the table's line gives.
+extern thread_local int helperDepthOffset;
+// Nodes the helpers of the running (or last) search have counted, shared: each helper adds its
+// own in batches at its stop-test interval and once more when it stops.
+extern std::atomic<unsigned long long> helperNodes;
+// Per search thread: part of a helper's nodeCount already added to helperNodes.
+extern thread_local unsigned publishedNodes;
+// The pool: the helper threads created so far, and under poolMutex the round of work (raised
+// for every search that uses helpers), the helpers taking part in it, those that have copied
+// the position and those that have stopped, and the request to end (at exit).
+extern std::vector<std::thread> helperThreads;
+extern std::mutex poolMutex;
+extern std::condition_variable poolSignal;
+extern int poolRound;
+extern int poolActive;
+extern int poolCopied;
+extern int poolStopped;
+extern bool poolQuit;
+// The main thread's state that a helper copies before it searches: read only while the main
+// thread waits for poolCopied, so nothing changes under the copy.
+struct SearchThreadSource {
+    const BoardState* board;
+    const MoveList* gameHistory;
+    const std::vector<uint64_t>* signatureHistory;
+    const std::vector<UndoRecord>* undoHistory;
+    const std::vector<int>* reversibleHistory;
+    int plyCount;
+    int castlingDenied;
+    int setupEnPassantSquare;
+    int pawnEntries;
+    const int (*historyTable)[64];
+    const Move* killer1;
+    const Move* killer2;
+};
+// What the helpers of the round run, and where they copy the position from.
+extern void (*poolWork)();
+extern SearchThreadSource poolSource;
