@@ -45,10 +45,12 @@ constexpr int HARD_CLOCK_SHARE = 4;
 constexpr int CLOCK_RESERVE = 1000;
 
 // A mate score ends the search. Reductions and pruning can hide a shorter mate than the one
-// found, so those searches go on until the iteration is MATE_MARGIN_PLIES deeper than the mate
+// found, and so can the helpers' entries in the shared table, whose mates were found at other
+// plies; those searches go on until the iteration is MATE_MARGIN_PLIES deeper than the mate
 // is long.
 bool isMateSettled(int score) {
-    if (!searchSwitches.lateMoveReductions && !searchSwitches.futilityPruning)
+    if (!searchSwitches.lateMoveReductions && !searchSwitches.futilityPruning &&
+        !hasHelperThreads())
         return true;
     int matePlies = MATE_SCORE - (score > 0 ? score : -score);
     return iterationDepth >= matePlies + MATE_MARGIN_PLIES;
@@ -350,6 +352,8 @@ int searchPosition(MoveList& line, int bookAllowed) {
         return score;
     }
     // The level spends its share of the time; the setting itself is kept for the next move.
+    // It keeps to one thread, as calibrated.
+    helperNodes = 0;
     int fullTime = searchTime;
     searchTime = static_cast<int>(static_cast<long long>(searchTime) * strengthTimePercent / 100);
     int score = searchFromRoot(line, softTime * strengthTimePercent / 100);

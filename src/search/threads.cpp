@@ -123,6 +123,10 @@ void stopHelperThreads() {
     moveNow = stopped;
 }
 
+bool hasHelperThreads() {
+    return poolActive > 0;
+}
+
 void endHelperThreads() {
     {
         std::lock_guard<std::mutex> lock(poolMutex);

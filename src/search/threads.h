@@ -12,5 +12,7 @@ void startHelperThreads(int count, void (*work)());
 // Stops the helpers of the running search through moveNow and waits until every one has
 // stopped; moveNow then holds what it held before. Nothing happens when none was started.
 void stopHelperThreads();
+// True while the running search has helpers.
+bool hasHelperThreads();
 // Ends and joins every helper thread (at exit, and when a test wants none left).
 void endHelperThreads();
