@@ -3,6 +3,7 @@
 #include "search/threads.h"
 
 #include <cstdlib>
+#include <system_error>
 
 #include "board/state.h"
 #include "commands/state.h"
@@ -98,8 +99,15 @@ void startHelperThreads(int count, void (*work)()) {
     if (helperThreads.empty())
         std::atexit(endHelperThreads);
     std::unique_lock<std::mutex> lock(poolMutex);
-    while (static_cast<int>(helperThreads.size()) < helpers)
-        helperThreads.emplace_back(runHelper, static_cast<int>(helperThreads.size()));
+    // A system that refuses another thread leaves the search with the helpers it has.
+    try {
+        while (static_cast<int>(helperThreads.size()) < helpers)
+            helperThreads.emplace_back(runHelper, static_cast<int>(helperThreads.size()));
+    } catch (const std::system_error&) {
+        helpers = static_cast<int>(helperThreads.size());
+    }
+    if (helpers == 0)
+        return;
     poolWork = work;
     poolSource = {&board,   &gameHistory,   &signatureHistory,    &undoHistory, &reversibleHistory,
                   plyCount, castlingDenied, setupEnPassantSquare, pawnEntries,  historyTable,
