@@ -7,9 +7,9 @@
 
 #include "board/attack.h"
 #include "board/state.h"
-#include "commands/state.h"
 #include "eval/state.h"
 #include "search/moveOrder.h"
+#include "search/state.h"
 
 namespace {
 

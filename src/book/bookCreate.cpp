@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
+#include <cstring>
 #include <utility>
 
 #include "board/setup.h"
 #include "book/bookRuns.h"
 #include "book/state.h"
+#include "book/workFiles.h"
 #include "notation/fileOutput.h"
+#include "notation/textInput.h"
 #include "search/clock.h"
 #include "search/transTable.h"
 
@@ -21,7 +23,24 @@ constexpr int RECORDS_PER_CHUNK = 4096;
 constexpr int PRUNE_RECORD_SIZE = 17;
 
 void reportWorkFile(const char* what) {
-    std::printf("\nError: cannot %s the work file %s\n", what, TMP_FILE_NAME);
+    std::printf("\nError: cannot %s the work file %s\n", what, workFileName(WorkFile::TMP).c_str());
+}
+
+// Why a creation found no position for the book, in one line; the old book stays.
+void reportNoPosition(int type) {
+    char text[160];
+    if (gamesFound == 0)
+        std::snprintf(text, sizeof text, "Error: no game found in the pgn file");
+    else if (movesRead == 0)
+        std::snprintf(text, sizeof text, "Error: no move could be read from the pgn file (%d %s)",
+                      gamesFound, gamesFound == 1 ? "game" : "games");
+    else
+        std::snprintf(text, sizeof text,
+                      "Error: none of the %lld moves read is from a game of the type chosen (%s)",
+                      movesRead, type == WINS_ONLY ? "wins only" : "wins & draws only");
+    std::size_t length = std::strlen(text);
+    std::snprintf(text + length, sizeof text - length, ", the book stays as it was");
+    printErrorLine(text);
 }
 
 // One record of the work file into the growing position list.
@@ -69,7 +88,7 @@ bool readWholeBook(std::vector<BookPosition>& positions) {
 
 bool writePrunedRecords(const std::vector<BookPosition>& positions, int positionThreshold,
                         int moveThreshold) {
-    FILE* file = std::fopen(TMP_FILE_NAME, "wb");
+    FILE* file = createWorkFile(WorkFile::TMP);
     if (file == nullptr)
         return false;
     bool ok = true;
@@ -94,7 +113,7 @@ bool writePrunedRecords(const std::vector<BookPosition>& positions, int position
 }
 
 bool readPrunedRecords(std::vector<BookPosition>& positions) {
-    FILE* file = std::fopen(TMP_FILE_NAME, "rb");
+    FILE* file = openWorkFile(WorkFile::TMP);
     if (file == nullptr)
         return false;
     unsigned char record[PRUNE_RECORD_SIZE];
@@ -138,7 +157,7 @@ bool saveTmpData(std::vector<PositionMove>& collection) {
     std::printf("done \n");
     std::printf("saving tmp file ... ");
     std::fflush(stdout);
-    FILE* file = std::fopen(TMP_FILE_NAME, "wb");
+    FILE* file = createWorkFile(WorkFile::TMP);
     if (file == nullptr) {
         reportWorkFile("write");
         return false;
@@ -157,7 +176,7 @@ bool saveTmpData(std::vector<PositionMove>& collection) {
     }
     // A work file cut short by a full disk would only keep the disk full.
     if (closeWrittenFile(file, 0) != 0 || !ok) {
-        unlink(TMP_FILE_NAME);
+        removeWorkFile(WorkFile::TMP);
         reportWorkFile("write");
         return false;
     }
@@ -169,7 +188,7 @@ bool saveTmpData(std::vector<PositionMove>& collection) {
 bool readTmpFile(std::vector<BookPosition>& positions) {
     std::printf("reading tmp file ... ");
     std::fflush(stdout);
-    FILE* file = std::fopen(TMP_FILE_NAME, "rb");
+    FILE* file = openWorkFile(WorkFile::TMP);
     positions.clear();
     if (file == nullptr) {
         reportWorkFile("read");
@@ -192,7 +211,7 @@ bool readTmpFile(std::vector<BookPosition>& positions) {
     // Everything of the work file is in positions now: it goes rather than stay behind empty.
     std::printf("emptying tmp file ... ");
     std::fflush(stdout);
-    unlink(TMP_FILE_NAME);
+    removeWorkFile(WorkFile::TMP);
     std::printf("done\n");
     std::printf("sorting moves ... ");
     std::fflush(stdout);
@@ -211,9 +230,9 @@ void sortByFrequency(std::vector<BookMove>& moves) {
 }
 
 bool createBook(FILE* pgn, int depth, int type) {
-    const long long start = wallClockMilliseconds();
+    const long long start = monotonicMilliseconds();
     releaseHashTables();
-    discardRuns();
+    beginWorkFiles();
     std::vector<PositionMove> collection;
     bool ok = readPgn(pgn, false, collection, depth, type, saveTmpData);
     // A read error looks like the end of the file to the reader; the games up to it must not
@@ -230,6 +249,10 @@ bool createBook(FILE* pgn, int depth, int type) {
         // Too many pairs for memory: the runs are merged and streamed into the book.
         long long positions = 0, moves = 0;
         ok = ok && mergeRuns(positions, moves);
+        if (ok && positions == 0) {
+            reportNoPosition(type);
+            ok = false;
+        }
         writing = ok;
         if (writing) {
             std::printf("writing new book file ... ");
@@ -241,6 +264,11 @@ bool createBook(FILE* pgn, int depth, int type) {
     } else {
         std::vector<BookPosition> positions;
         ok = ok && readTmpFile(positions);
+        // An empty book in place of the old one would only lose it.
+        if (ok && positions.empty()) {
+            reportNoPosition(type);
+            ok = false;
+        }
         writing = ok;
         if (writing) {
             std::printf("writing new book file ... ");
@@ -252,22 +280,21 @@ bool createBook(FILE* pgn, int depth, int type) {
         }
     }
     // Whatever stopped the creation, no work file outlives it.
-    discardRuns();
-    std::remove(MERGED_FILE_NAME);
-    unlink(TMP_FILE_NAME);
+    endWorkFiles();
     restoreHashTables();
     // A write that failed closed the old book, which is still in place: it is opened again.
     if (writing)
         bookAvailable = openBook(0);
     if (!ok)
         return false;
-    std::printf("time required to create book: %lld s\n", (wallClockMilliseconds() - start) / 1000);
+    std::printf("time required to create book: %lld s\n", (monotonicMilliseconds() - start) / 1000);
     return true;
 }
 
 bool pruneBook(int positionThreshold, int moveThreshold) {
-    const long long start = wallClockMilliseconds();
+    const long long start = monotonicMilliseconds();
     releaseHashTables();
+    beginWorkFiles();
     std::printf("reading book file ... ");
     std::fflush(stdout);
     std::vector<BookPosition> positions;
@@ -275,6 +302,7 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     if (!bookAvailable || !readWholeBook(positions)) {
         if (bookAvailable)
             std::printf("\nError: cannot read the opening book (%s)\n", bookFileInUse());
+        endWorkFiles();
         restoreHashTables();
         return false;
     }
@@ -297,8 +325,8 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     std::vector<BookPosition>().swap(positions);
     if (!written) {
         // What a full disk let through would only keep it full.
-        unlink(TMP_FILE_NAME);
         reportWorkFile("write");
+        endWorkFiles();
         restoreHashTables();
         return false;
     }
@@ -307,9 +335,10 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     std::printf("reading temp file ... ");
     std::fflush(stdout);
     const bool read = readPrunedRecords(positions);
-    unlink(TMP_FILE_NAME);
-    if (!read) {
+    if (!read)
         reportWorkFile("read");
+    endWorkFiles();
+    if (!read) {
         restoreHashTables();
         return false;
     }
@@ -327,6 +356,6 @@ bool pruneBook(int positionThreshold, int moveThreshold) {
     if (!replaced)
         return false;
     std::printf("time required to prune the book: %lld s\n",
-                (wallClockMilliseconds() - start) / 1000);
+                (monotonicMilliseconds() - start) / 1000);
     return true;
 }

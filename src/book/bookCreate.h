@@ -23,8 +23,9 @@ void sortByFrequency(std::vector<BookMove>& moves);
 // Creation
 // Steps of menu option 2 after its dialogue: collects the games of pgn (open as text; closed
 // here), writes the new book and reopens it. False when the PGN file, the work file or the
-// book could not be read or written whole; the old book then stays in place and open. The
-// work file is gone at the end either way.
+// book could not be read or written whole, or when no game gave a position (said in one
+// line); the old book then stays in place and open. The work file is gone at the end either
+// way.
 bool createBook(FILE* pgn, int depth, int type);
 
 // Pruning

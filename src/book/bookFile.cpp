@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "board/state.h"
 #include "book/state.h"
+#include "notation/fileInput.h"
 #include "notation/fileOutput.h"
 
 namespace {
@@ -16,13 +18,7 @@ namespace {
 constexpr int KEY_BYTES = 64 * 16 * 8;
 constexpr int HEADER_INTEGERS = 8;
 constexpr long long LARGEST_BOOK = 2147483647LL; // offsets are signed 32-bit
-constexpr int ASIDE_NAME_SIZE = BOOK_NAME_SIZE + ASIDE_SUFFIX_SIZE;
 constexpr int ADDRESS_CHUNK = 1024;
-
-// The new book is written under this name beside the book and renamed over it when complete.
-void asideName(char* name) {
-    asideNameOf(bookState.fileName, name, ASIDE_NAME_SIZE);
-}
 
 // lineStart: what ends the caller's unfinished line ("writing book file ... ").
 void reportBookNotWritten(int error, const char* lineStart) {
@@ -31,8 +27,18 @@ void reportBookNotWritten(int error, const char* lineStart) {
     std::fflush(stdout);
 }
 
-void warnDamaged() {
-    std::printf("warning: opening book (%s) is damaged\n", bookFileInUse());
+// The lines of an open for reading, which a quiet open leaves out.
+__attribute__((format(printf, 2, 3))) void note(bool quiet, const char* format, ...) {
+    if (quiet)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+}
+
+void warnDamaged(bool quiet) {
+    note(quiet, "warning: opening book (%s) is damaged\n", bookFileInUse());
 }
 
 // Section 3 must start right after itself, climb in whole move records and end at the end of
@@ -69,26 +75,26 @@ void installKeys(const unsigned char* keys, const unsigned char* side) {
 }
 
 // Steps 4 to 7 of opening for reading: the file is open and its name printed.
-bool checkBookHeader(FILE* file) {
+bool checkBookHeader(FILE* file, bool quiet) {
     uint32_t magic = 0;
     if (!readLe32(file, magic)) {
-        warnDamaged();
+        warnDamaged(quiet);
         return false;
     }
     if (magic != static_cast<uint32_t>(BOOK_MAGIC)) {
-        std::printf("\nwarning: opening book (%s) is not created by Quon\n", bookState.fileName);
+        note(quiet, "\nwarning: opening book (%s) is not created by Quon\n", bookState.fileName);
         return false;
     }
     uint32_t version = 0;
     if (!readLe32(file, version)) {
-        warnDamaged();
+        warnDamaged(quiet);
         return false;
     }
     bookState.version = static_cast<int32_t>(version);
     if (bookState.version != BOOK_VERSION) {
-        std::printf("warning: opening book (%s) version = %d\n", bookState.fileName,
-                    bookState.version);
-        std::printf("expected version is %d, this book is not supported.\n", BOOK_VERSION);
+        note(quiet, "warning: opening book (%s) version = %d\n", bookState.fileName,
+             bookState.version);
+        note(quiet, "expected version is %d, this book is not supported.\n", BOOK_VERSION);
         return false;
     }
     unsigned char fields[4 * (HEADER_INTEGERS - 2)];
@@ -97,7 +103,7 @@ bool checkBookHeader(FILE* file) {
     if (std::fread(fields, 1, sizeof fields, file) != sizeof fields ||
         std::fread(keys, 1, sizeof keys, file) != sizeof keys ||
         std::fread(side, 1, sizeof side, file) != sizeof side) {
-        warnDamaged();
+        warnDamaged(quiet);
         return false;
     }
     int32_t value[HEADER_INTEGERS - 2];
@@ -109,7 +115,7 @@ bool checkBookHeader(FILE* file) {
     const long long firstMove = addressesOffset + 4 * positions + 4;
     const long long fileEnd = firstMove + movesSize;
     if (std::fseek(file, 0, SEEK_END) != 0) {
-        warnDamaged();
+        warnDamaged(quiet);
         return false;
     }
     const long long fileSize = std::ftell(file);
@@ -117,7 +123,7 @@ bool checkBookHeader(FILE* file) {
         movesSize < 0 || movesSize % BOOK_MOVE_SIZE != 0 || value[4] != BOOK_HEADER_SIZE ||
         value[5] != addressesOffset || fileEnd > LARGEST_BOOK || fileSize != fileEnd ||
         !addressesAreConsistent(file, static_cast<int>(positions), firstMove, fileEnd)) {
-        warnDamaged();
+        warnDamaged(quiet);
         return false;
     }
     bookState.positions = value[0];
@@ -128,9 +134,10 @@ bool checkBookHeader(FILE* file) {
     bookState.addressesOffset = value[5];
     bookState.fileEnd = static_cast<int>(fileEnd);
     installKeys(keys, side);
-    std::printf("(%d KB)\n", (bookState.positionsSize + bookState.addressesSize +
-                              bookState.movesSize + BOOK_HEADER_SIZE) /
-                                 1024);
+    note(quiet, "(%d KB)\n",
+         (bookState.positionsSize + bookState.addressesSize + bookState.movesSize +
+          BOOK_HEADER_SIZE) /
+             1024);
     return true;
 }
 
@@ -184,32 +191,39 @@ const char* bookFileInUse() {
     return bookLocation[0] != 0 ? bookLocation : bookState.fileName;
 }
 
-bool openBook(int mode) {
+bool openBook(int mode, bool quiet) {
     if (bookState.file != nullptr) {
         std::fclose(bookState.file);
         bookState.file = nullptr;
     }
     if (mode == 1) {
-        char aside[ASIDE_NAME_SIZE];
-        asideName(aside);
-        bookState.file = std::fopen(aside, "wb");
+        // The new book is written beside the book under a name of its own and renamed over
+        // it when complete.
+        bookState.file = createAside(bookState.fileName, bookAsideName, BOOK_PATH_SIZE);
+        if (bookState.file == nullptr)
+            bookAsideName[0] = '\0';
     } else {
-        bookState.file = std::fopen(bookFileInUse(), "rb");
+        bool notRegular = false;
+        bookState.file = openRegularFile(bookFileInUse(), notRegular);
+        if (notRegular) {
+            std::printf("warning: opening book (%s) is not a regular file\n", bookFileInUse());
+            return false;
+        }
     }
     const char* name = mode == 1 ? bookState.fileName : bookFileInUse();
     // writeBook reports a book it cannot create, with the reason.
     if (bookState.file == nullptr) {
         if (mode != 1)
-            std::printf("warning: opening book (%s) not found\n", name);
+            note(quiet, "warning: opening book (%s) not found\n", name);
         return false;
     }
-    std::printf("Opening book: %s\n", name);
+    note(quiet, "Opening book: %s\n", name);
     if (mode == 1)
         return true;
     // Probes seek before every read of a few bytes; a stream buffer would refill a whole
     // block for each of them.
     std::setvbuf(bookState.file, nullptr, _IONBF, 0);
-    return checkBookHeader(bookState.file);
+    return checkBookHeader(bookState.file, quiet);
 }
 
 bool writeBook(const std::vector<BookPosition>& positions) {
@@ -262,10 +276,9 @@ bool beginBookWrite(long long count, long long moves) {
 }
 
 bool finishBookWrite(int error) {
-    char aside[ASIDE_NAME_SIZE];
-    asideName(aside);
-    const int failure = replaceWithAside(bookState.file, error, aside, bookState.fileName);
+    const int failure = replaceWithAside(bookState.file, error, bookAsideName, bookState.fileName);
     bookState.file = nullptr;
+    bookAsideName[0] = '\0';
     if (failure == 0) {
         // The new book lies in the working directory and replaces one found elsewhere.
         bookLocation[0] = 0;

@@ -27,8 +27,8 @@ const char* bookFileInUse();
 // Mode 0 opens bookFileInUse() for reading, checks the header against the file and installs the
 // book's keys; mode 1 creates the file that writeBook puts in place of the book (and leaves
 // the report of a failure to it). Closes any open book file first. Prints the book's lines
-// and warnings.
-bool openBook(int mode);
+// and warnings, unless quiet.
+bool openBook(int mode, bool quiet = false);
 
 // Writing
 // Writes the complete book from positions (ascending signatures, moves in the wanted order)

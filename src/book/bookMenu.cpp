@@ -20,6 +20,7 @@
 #include "book/bookProbe.h"
 #include "book/pgnReader.h"
 #include "book/state.h"
+#include "notation/fileInput.h"
 #include "notation/textInput.h"
 #include "search/clock.h"
 
@@ -140,9 +141,9 @@ void bookMenu() {
 }
 
 void lookupPosition() {
-    const long long start = wallClockMilliseconds();
+    const long long start = monotonicMilliseconds();
     probeBook(board.signature, 1);
-    std::printf("time required to lookup position: %lld ms\n", wallClockMilliseconds() - start);
+    std::printf("time required to lookup position: %lld ms\n", monotonicMilliseconds() - start);
 }
 
 void bookStatistics() {
@@ -173,9 +174,14 @@ FILE* askForPgnFile() {
     std::fflush(stdout);
     if (!readStreamWord(stdin, name, sizeof name))
         return nullptr;
-    FILE* pgn = std::fopen(name, "r");
+    return openPgnFile(name);
+}
+
+FILE* openPgnFile(const char* name) {
+    bool notRegular = false;
+    FILE* pgn = openRegularFile(name, notRegular);
     if (pgn == nullptr)
-        std::printf("error opening file: %s\n", name);
+        std::printf("error opening file: %s%s\n", name, notRegular ? " (not a regular file)" : "");
     return pgn;
 }
 
@@ -190,7 +196,7 @@ void checkPgnDialogue() {
 }
 
 void timeBookProbes(int limitMs) {
-    const long long start = wallClockMilliseconds();
+    const long long start = monotonicMilliseconds();
     long long elapsed = 0;
     int probes = 0;
     MoveList moves;
@@ -208,7 +214,7 @@ void timeBookProbes(int limitMs) {
         for (;;) {
             const MoveList found = probeBook(board.signature, 0);
             probes++;
-            elapsed = wallClockMilliseconds() - start;
+            elapsed = monotonicMilliseconds() - start;
             if (elapsed >= limitMs) {
                 timeUp = true;
                 break;

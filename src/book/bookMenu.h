@@ -29,3 +29,6 @@ void offerBookCreation();
 // Asks for a PGN file name and opens it for reading; nullptr (after the error line, or at the
 // end of input) when it cannot.
 FILE* askForPgnFile();
+// Opens the PGN file name for reading; nullptr after the error line when it cannot be opened
+// or is not a regular file (a FIFO would wait for a writer for ever).
+FILE* openPgnFile(const char* name);

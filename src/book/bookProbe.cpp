@@ -6,13 +6,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "board/makeMove.h"
 #include "board/moveGen.h"
 #include "board/state.h"
 #include "board/tables.h"
 #include "book/state.h"
-#include "commands/state.h"
 #include "notation/moveNotation.h"
 #include "search/clock.h"
+#include "search/state.h"
 
 namespace {
 
@@ -119,16 +120,41 @@ long long saturatedSum(long long a, long long b) {
     return sum;
 }
 
+// Whether the position that the last move made stood on the board before in this game. A
+// capture or pawn move makes every earlier position unreachable, so the scan stops at the last
+// irreversible move; a game of reversible moves only goes back to its starting position.
+bool repeatsGamePosition() {
+    const uint64_t current = board.signature;
+    int index = plyCount - 1;
+    if (reversibleHistory[index] != 1)
+        return false;
+    for (--index; index >= 0; --index) {
+        if (signatureHistory[index] == current)
+            return true;
+        if (reversibleHistory[index] != 1)
+            return false;
+    }
+    // The position before the first move: the first one's signature with its change undone,
+    // as unmakeMove undoes it.
+    return (signatureHistory[0] ^ undoHistory[0].key ^ sideKey) == current;
+}
+
 // The signature leaves out castling rights and en passant, and two positions may share one, so
 // a stored move can be illegal on the board it is probed for: such moves are never offered.
-void dropIllegalMoves(std::vector<BookMove>& moves) {
+// Nor is a move back into a position of the game, which would lead the game into a
+// repetition that no search chose.
+void dropUnplayableMoves(std::vector<BookMove>& moves) {
     MoveList legal;
     generateLegalMoves(legal);
     std::vector<BookMove> kept;
     for (const BookMove& entry : moves)
         for (int i = 0; i < legal.size(); i++)
             if (sameMove(legal[i], entry.move)) {
-                kept.push_back(BookMove{legal[i], entry.frequency, 0});
+                makeMove(legal, i);
+                const bool repeats = repeatsGamePosition();
+                unmakeMove(legal, i);
+                if (!repeats)
+                    kept.push_back(BookMove{legal[i], entry.frequency, 0});
                 break;
             }
     moves.swap(kept);
@@ -245,7 +271,7 @@ int chooseBookMove(const std::vector<BookMove>& moves, bool verbose) {
 }
 
 MoveList probeBook(uint64_t signature, int verbose) {
-    const long long start = wallClockMilliseconds();
+    const long long start = monotonicMilliseconds();
     MoveList result;
     if (!bookAvailable || bookState.file == nullptr)
         return result;
@@ -261,7 +287,7 @@ MoveList probeBook(uint64_t signature, int verbose) {
     if (!readMoves(index, moves))
         return result;
     if (signature == board.signature)
-        dropIllegalMoves(moves);
+        dropUnplayableMoves(moves);
     if (moves.empty())
         return result;
     if (verbose)
@@ -273,15 +299,15 @@ MoveList probeBook(uint64_t signature, int verbose) {
     const int chosen = chooseBookMove(moves, verbose != 0);
     result.push(moves[chosen].move);
     // A UCI interface takes no lines but its own: the dialogue reports the book move itself.
-    if (!verbose && !uciMode) {
+    if (!verbose && !searchLimits.uciMode) {
         long long total = 0;
         for (const BookMove& entry : moves)
             total += entry.frequency;
-        if (xboardMode)
+        if (searchLimits.xboardMode)
             std::printf("0 0 0 0 ");
         moveToSan(moves[chosen].move.uInt);
         std::printf(" (%d/%lld:%lldms)\n", moves[chosen].frequency, total,
-                    wallClockMilliseconds() - start);
+                    monotonicMilliseconds() - start);
         std::fflush(stdout);
     }
     return result;

@@ -9,7 +9,8 @@
 
 // The chosen book move as a one-element list, or an empty list. Seeks and reads the open
 // book file; draws from the random stream when two or more moves stay in the choice.
-// Verbose prints every step of the choice, otherwise only the play line of a found move.
+// Verbose prints every step of the choice, otherwise only the play line of a found move. A
+// move that is illegal on the board or leads back to a position of the game is never chosen.
 MoveList probeBook(uint64_t signature, int verbose);
 
 // The steps of the choice, for the probe and its tests

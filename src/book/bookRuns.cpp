@@ -8,6 +8,7 @@
 
 #include "book/bookFile.h"
 #include "book/state.h"
+#include "book/workFiles.h"
 
 namespace {
 
@@ -16,12 +17,8 @@ constexpr int TMP_RECORD_SIZE = 12;
 constexpr int MERGED_RECORD_SIZE = 16;
 constexpr size_t STREAM_BUFFER_BYTES = size_t{1} << 18;
 
-std::string runName(int index) {
-    return RUN_FILE_PREFIX + std::to_string(index);
-}
-
-void reportFile(const char* what, const char* name) {
-    std::printf("\nError: cannot %s the work file %s\n", what, name);
+void reportFile(const char* what, const std::string& name) {
+    std::printf("\nError: cannot %s the work file %s\n", what, name.c_str());
 }
 
 // One sorted input of the merge, read record by record.
@@ -68,8 +65,8 @@ bool readMerged(FILE* file, uint64_t& signature, BookMove& entry) {
     return true;
 }
 
-FILE* openStream(const char* name, const char* mode) {
-    FILE* file = std::fopen(name, mode);
+// A work file with a large buffer: the merge streams through them all at once.
+FILE* buffered(FILE* file) {
     if (file != nullptr)
         std::setvbuf(file, nullptr, _IOFBF, STREAM_BUFFER_BYTES);
     return file;
@@ -124,9 +121,9 @@ bool mergeInto(std::vector<RunReader>& runs, FILE* out, long long& positions, lo
 
 // One pass over the merge file: calls visit(signature, moves) for each position.
 template <typename Visit> bool eachPosition(Visit visit) {
-    FILE* file = openStream(MERGED_FILE_NAME, "rb");
+    FILE* file = buffered(openWorkFile(WorkFile::MERGED));
     if (file == nullptr) {
-        reportFile("read", MERGED_FILE_NAME);
+        reportFile("read", workFileName(WorkFile::MERGED));
         return false;
     }
     std::vector<BookMove> moves;
@@ -153,8 +150,11 @@ template <typename Visit> bool eachPosition(Visit visit) {
 bool spillFullRun(std::vector<PositionMove>& collection) {
     if (static_cast<long long>(collection.size()) < bookRunRecords)
         return true;
-    if (std::rename(TMP_FILE_NAME, runName(bookRunCount).c_str()) != 0) {
-        reportFile("keep", TMP_FILE_NAME);
+    // The run's name carries this creation's unique suffix, and a rename replaces whatever
+    // is there under it (a link included) without writing through it.
+    if (std::rename(workFileName(WorkFile::TMP).c_str(),
+                    workFileName(WorkFile::RUN, bookRunCount).c_str()) != 0) {
+        reportFile("keep", workFileName(WorkFile::TMP));
         return false;
     }
     ++bookRunCount;
@@ -164,7 +164,7 @@ bool spillFullRun(std::vector<PositionMove>& collection) {
 
 void discardRuns() {
     for (int i = 0; i < bookRunCount; ++i)
-        std::remove(runName(i).c_str());
+        removeWorkFile(WorkFile::RUN, i);
     bookRunCount = 0;
 }
 
@@ -175,33 +175,33 @@ bool mergeRuns(long long& positions, long long& moves) {
     std::vector<RunReader> runs;
     bool ok = true;
     for (int i = 0; i < bookRunCount && ok; ++i) {
-        FILE* file = openStream(runName(i).c_str(), "rb");
+        FILE* file = buffered(openWorkFile(WorkFile::RUN, i));
         ok = file != nullptr;
         if (ok)
             runs.push_back({file, 0, 0});
         else
-            reportFile("read", runName(i).c_str());
+            reportFile("read", workFileName(WorkFile::RUN, i));
     }
     // The last checkpoint's pairs are in the work file, unless they filled a run themselves.
-    if (FILE* last = openStream(TMP_FILE_NAME, "rb"))
+    if (FILE* last = buffered(openWorkFile(WorkFile::TMP)))
         runs.push_back({last, 0, 0});
-    FILE* out = ok ? openStream(MERGED_FILE_NAME, "wb") : nullptr;
+    FILE* out = ok ? buffered(createWorkFile(WorkFile::MERGED)) : nullptr;
     if (ok && out == nullptr)
-        reportFile("write", MERGED_FILE_NAME);
+        reportFile("write", workFileName(WorkFile::MERGED));
     ok = ok && out != nullptr && mergeInto(runs, out, positions, moves);
     if (out != nullptr && std::fclose(out) != 0)
         ok = false;
     closeAll(runs);
     discardRuns();
     if (!ok) {
-        std::remove(MERGED_FILE_NAME);
+        removeWorkFile(WorkFile::MERGED);
         return false;
     }
     std::printf("done\n");
+    // Everything of the work file is in the merge now.
     std::printf("emptying tmp file ... ");
     std::fflush(stdout);
-    if (FILE* file = std::fopen(TMP_FILE_NAME, "wb"))
-        std::fclose(file);
+    removeWorkFile(WorkFile::TMP);
     std::printf("done\n");
     // Each position's moves are ordered as they are written, one position at a time.
     std::printf("sorting moves ... ");
@@ -212,7 +212,7 @@ bool mergeRuns(long long& positions, long long& moves) {
 
 bool writeMergedBook(long long positions, long long moves, MoveOrder orderMoves) {
     if (!beginBookWrite(positions, moves)) {
-        std::remove(MERGED_FILE_NAME);
+        removeWorkFile(WorkFile::MERGED);
         return false;
     }
     FILE* book = bookState.file;
@@ -243,6 +243,6 @@ bool writeMergedBook(long long positions, long long moves, MoveOrder orderMoves)
              return written;
          });
     const int error = ok ? 0 : errno != 0 ? errno : EIO;
-    std::remove(MERGED_FILE_NAME);
+    removeWorkFile(WorkFile::MERGED);
     return finishBookWrite(error);
 }

@@ -20,7 +20,7 @@ void discardRuns();
 
 // Merging and writing
 // Merges the runs and the work file into counted pairs in the merge file (printing the lines
-// of reading the work file back), leaves the work file empty and removes the runs; sets the
+// of reading the work file back), removes the work file and the runs; sets the
 // number of positions and of distinct moves. False, after one error line, on a file error.
 bool mergeRuns(long long& positions, long long& moves);
 // Writes the book from the merge file, each position's moves put in order by orderMoves, byte

@@ -347,6 +347,7 @@ SectionEnd readMoveSection(FILE* file, bool checkOnly, std::vector<PositionMove>
             collection.push_back({board.signature, Move{moves[index].low24()}});
         makeMove(moves, index);
         ply++;
+        movesRead++;
     }
     return SectionEnd::END_OF_FILE;
 }
@@ -427,6 +428,7 @@ int findPgnMove(const MoveList& moves, const char* token) {
 bool readPgn(FILE* file, bool checkOnly, std::vector<PositionMove>& collection, int depth, int type,
              PgnCheckpoint checkpoint) {
     gamesFound = 0;
+    movesRead = 0;
     while (!atEndOfFile(file)) {
         newGame();
         gamesFound++;

@@ -29,8 +29,8 @@ using PgnCheckpoint = bool (*)(std::vector<PositionMove>& collection);
 // Replays every game of file (opened as text by the caller). In check mode it prints what it
 // reads and collects nothing (checkpoint may be nullptr); otherwise it appends the moves
 // passing depth and type to collection and hands the collection to checkpoint every 10000
-// games and at the end. Leaves the board where reading stopped. False when a checkpoint
-// failed; reading stops there.
+// games and at the end. Counts gamesFound and movesRead. Leaves the board where reading stopped.
+// False when a checkpoint failed; reading stops there.
 bool readPgn(FILE* file, bool checkOnly, std::vector<PositionMove>& collection, int depth, int type,
              PgnCheckpoint checkpoint);
 

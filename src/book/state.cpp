@@ -12,7 +12,14 @@ bool bookAvailable = false;
 bool ownBook = true;
 // Games the PGN reader has started in its current file.
 int gamesFound = 0;
+// Moves the PGN reader has played in its current file, counted by readMoveSection.
+long long movesRead = 0;
 // Pairs held in memory before they go to a run; tests lower it to force many runs.
 long long bookRunRecords = BOOK_RUN_RECORDS;
 // Runs on disk of the creation under way, written by spillFullRun.
 int bookRunCount = 0;
+// Suffix of the work files of the creation or pruning under way, set by beginWorkFiles and
+// emptied by endWorkFiles.
+char workFileTag[WORK_TAG_SIZE] = "";
+// Set by openBook(1), emptied when finishBookWrite has renamed or removed the file.
+char bookAsideName[BOOK_PATH_SIZE] = "";

@@ -13,11 +13,15 @@ constexpr int BOOK_MAGIC = 10101;
 constexpr int BOOK_VERSION = 1;
 constexpr int BOOK_HEADER_SIZE = 8232;
 constexpr int BOOK_MOVE_SIZE = 9;
-// The work file of creation (12-byte records) and pruning (17-byte records).
+// Work files, in the book's directory, each name followed by the unique suffix of the run
+// that made it: the work file of creation (12-byte records) and pruning (17-byte records),
+// the sorted runs of a large creation ("~$quonx.r" and the run's number) and their merge.
 constexpr const char* TMP_FILE_NAME = "~$quonx.tmp";
-// Sorted runs of a large creation ("~$quonx.r" and the run's number) and their merge.
 constexpr const char* RUN_FILE_PREFIX = "~$quonx.r";
 constexpr const char* MERGED_FILE_NAME = "~$quonx.mrg";
+// What the names of all three kinds begin with.
+constexpr const char* WORK_FILE_PREFIX = "~$quonx.";
+constexpr int WORK_TAG_SIZE = 32;
 // Default of bookRunRecords: 16 bytes a pair in memory, so about 64 MB of pairs (the vector's
 // growth may double its capacity once beyond).
 constexpr long long BOOK_RUN_RECORDS = 4 * 1024 * 1024;
@@ -48,8 +52,14 @@ extern bool bookAvailable;
 extern bool ownBook;
 // Games started so far in the PGN file being read.
 extern int gamesFound;
+// Moves of those games that the reader matched and played, collected or not.
+extern long long movesRead;
 // Largest number of collected pairs that book creation holds in memory: a collection that
 // reaches it at a checkpoint becomes a sorted run on disk, and the runs are merged at the end.
 extern long long bookRunRecords;
 // Sorted runs that the current creation has put on disk (0 when everything fits in memory).
 extern int bookRunCount;
+// The unique suffix of the current creation's or pruning's work files; empty between them.
+extern char workFileTag[WORK_TAG_SIZE];
+// The new book's file beside fileName while it is written (created by openBook(1)), or empty.
+extern char bookAsideName[BOOK_PATH_SIZE];

@@ -93,7 +93,7 @@ void printStatistics() {
 // the interface knows).
 void refuseAmbiguousMove(const char* word, const MoveList& legal, const MoveList& candidates) {
     char text[COMMAND_BUFFER_SIZE + 32 + MAX_CANDIDATE_TEXT];
-    if (xboardMode) {
+    if (searchLimits.xboardMode) {
         std::snprintf(text, sizeof text, "Illegal move (ambiguous): %s", word);
         printErrorLine(text);
         return;
@@ -124,18 +124,18 @@ void ignoreCommand(const char*) {}
 void depthCommand(const char* arguments) {
     int depth;
     if (readInteger(arguments, depth))
-        maxDepth = limited(depth, MIN_DEPTH, MAX_DEPTH);
+        searchLimits.maxDepth = limited(depth, MIN_DEPTH, MAX_DEPTH);
 }
 
 // Seconds are limited so that the product in milliseconds stays a non-negative 32-bit value.
 void timeCommand(const char* arguments) {
-    if (xboardMode) {
+    if (searchLimits.xboardMode) {
         xboardTime(arguments);
         return;
     }
     int seconds;
     if (readInteger(arguments, seconds))
-        searchTime = limited(seconds, 0, INT_MAX / MILLISECONDS) * MILLISECONDS;
+        searchLimits.searchTime = limited(seconds, 0, INT_MAX / MILLISECONDS) * MILLISECONDS;
 }
 
 // "profile" alone names the profile in force; with a name it chooses that profile first.
@@ -167,10 +167,10 @@ void hardCommand(const char*) {
     ponderMode = 1;
 }
 void postCommand(const char*) {
-    postMode = 1;
+    searchLimits.postMode = 1;
 }
 void noPostCommand(const char*) {
-    postMode = 0;
+    searchLimits.postMode = 0;
 }
 void statisticsToggle(const char*) {
     showStatistics = 1 - showStatistics;
@@ -185,7 +185,7 @@ void rotateCommand(const char*) {
 // In the xboard dialogue "exit" only leaves the analysis: interfaces send it when the user
 // stops analysing and expect the engine to stay.
 void exitCommand(const char* arguments) {
-    if (xboardMode) {
+    if (searchLimits.xboardMode) {
         xboardExit(arguments);
         return;
     }
@@ -198,12 +198,12 @@ void quitCommand(const char*) {
 }
 
 void analyzeCommand(const char* arguments) {
-    if (xboardMode)
+    if (searchLimits.xboardMode)
         xboardAnalyze(arguments);
 }
 
 void blackCommand(const char* arguments) {
-    if (xboardMode) {
+    if (searchLimits.xboardMode) {
         xboardBlack(arguments);
         return;
     }
@@ -214,7 +214,7 @@ void blackCommand(const char* arguments) {
 }
 
 void whiteCommand(const char* arguments) {
-    if (xboardMode) {
+    if (searchLimits.xboardMode) {
         xboardWhite(arguments);
         return;
     }
@@ -257,7 +257,7 @@ void moveCommand(const char* arguments) {
 void userMoveCommand(const char* line) {
     char word[COMMAND_BUFFER_SIZE];
     readWord(line, word, COMMAND_BUFFER_SIZE);
-    if (playUserMove(word, false) && xboardMode)
+    if (playUserMove(word, false) && searchLimits.xboardMode)
         replyToMove();
 }
 
@@ -299,8 +299,8 @@ bool playUserMove(const char* word, bool quiet) {
         char text[COMMAND_BUFFER_SIZE + 32];
         // An interface tells a move it may not play, also once the game is over, from a
         // command it does not know.
-        bool illegal =
-            xboardMode && (isMoveShaped(word) || (!gameOver && reading == SanReading::NO_MOVE));
+        bool illegal = searchLimits.xboardMode &&
+                       (isMoveShaped(word) || (!gameOver && reading == SanReading::NO_MOVE));
         std::snprintf(text, sizeof text,
                       illegal ? "Illegal move: %s" : "Error (unknown command): %s", word);
         if (!quiet)
@@ -325,13 +325,13 @@ bool takeBackMove() {
 
 void newCommand(const char*) {
     newGame();
-    if (xboardMode)
+    if (searchLimits.xboardMode)
         computerSide = 1;
 }
 
 void undoCommand(const char*) {
     takeBackMove();
-    if (xboardMode)
+    if (searchLimits.xboardMode)
         computerSide = 2;
 }
 
@@ -346,8 +346,8 @@ void xboardCommand(const char*) {
     std::printf("switching to xboard mode\n");
     std::fflush(stdout);
     newGame();
-    postMode = 0;
-    xboardMode = 1;
+    searchLimits.postMode = 0;
+    searchLimits.xboardMode = 1;
     computerSide = 2;
 }
 
@@ -367,14 +367,14 @@ void goCommand(const char*) {
         return;
     makeMove(bestLine, 0);
     // The interface takes a result only after the move that brought it about.
-    if (xboardMode) {
+    if (searchLimits.xboardMode) {
         std::printf("move ");
         moveToCoordinate(bestLine, 0);
         std::printf("\n");
         std::fflush(stdout);
     }
     checkResign();
-    if (xboardMode && showStatistics)
+    if (searchLimits.xboardMode && showStatistics)
         printStatistics();
 }
 
@@ -404,7 +404,7 @@ void hintCommand(const char*) {
         moveToSan(bestLine, 0);
         std::printf("\n");
         std::fflush(stdout);
-    } else if (!xboardMode) {
+    } else if (!searchLimits.xboardMode) {
         printErrorLine("no good move found");
     }
 }

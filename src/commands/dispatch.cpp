@@ -16,6 +16,7 @@
 #include "commands/strengthSetting.h"
 #include "commands/uci.h"
 #include "commands/xboard.h"
+#include "notation/state.h"
 #include "search/profile.h"
 #include "search/state.h"
 #include "search/strength.h"
@@ -41,7 +42,8 @@ void speedTestCommand(const char*) {
 }
 
 bool takesDialogue(Dialogue dialogue) {
-    return dialogue == BOTH_DIALOGUES || (dialogue == CONSOLE_ONLY) == (xboardMode == 0);
+    return dialogue == BOTH_DIALOGUES ||
+           (dialogue == CONSOLE_ONLY) == (searchLimits.xboardMode == 0);
 }
 
 } // namespace
@@ -169,23 +171,24 @@ int executeCommand(const char* line) {
 }
 
 void resetSettings() {
-    xboardMode = 0;
+    searchLimits.xboardMode = 0;
+    errorLinePrefix = "";
     computerSide = 0;
-    postMode = 1;
+    searchLimits.postMode = 1;
     ponderMode = 1;
     showStatistics = 0;
     showSignatures = 0;
-    searchTime = 15000;
-    maxDepth = 32;
+    searchLimits.searchTime = 15000;
+    searchLimits.maxDepth = 32;
     resignThreshold = -99999;
     drawThreshold = -80;
     lastScore = 0;
-    engineClock = opponentClock = 0;
-    movesPerTimeControl = timeIncrement = 0;
+    searchLimits.engineClock = searchLimits.opponentClock = 0;
+    movesPerTimeControl = searchLimits.timeIncrement = 0;
     engineRating = opponentRating = 0;
     opponentName[0] = hostName[0] = '\0';
-    moveNow = 0;
-    xboardTiming = TIME_OWN_SETTING;
+    searchLimits.moveNow = 0;
+    searchLimits.xboardTiming = TIME_OWN_SETTING;
     resignSent = 0;
     analyzeMode = analysisFinished = 0;
     setSearchProfile(DEFAULT_PROFILE);

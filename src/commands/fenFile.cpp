@@ -85,8 +85,8 @@ void writeReportHeader(FILE* report, const char* fileName) {
     std::fprintf(report, "==============================================\n\n");
     writeDate(report);
     std::fprintf(report, "Version: %s\n", ENGINE_VERSION);
-    std::fprintf(report, "Search time               = %d s\n", searchTime / 1000);
-    std::fprintf(report, "Search depth              = %d\n", maxDepth);
+    std::fprintf(report, "Search time               = %d s\n", searchLimits.searchTime / 1000);
+    std::fprintf(report, "Search depth              = %d\n", searchLimits.maxDepth);
     std::fprintf(report, "Hash table size           = %d MB\n", hashTableMegabytes());
     // The searches run with the book not allowed, so no warning about book probes belongs here.
     std::fprintf(report,
@@ -199,9 +199,9 @@ void runBenchmark(const char* fileName) {
         char moveText[SAN_TEXT_SIZE] = "";
         if (!line.empty())
             moveToSanText(line, 0, moveText);
-        std::fprintf(report, "%3d. %6.2f    %2d     %6d %9.3f %10s %10s %10s\n", n, score / 100.0,
-                     line.size(), static_cast<int>(searchedNodes() / 1000), milliseconds / 1000.0,
-                     whiteName, blackName, moveText);
+        std::fprintf(report, "%3d. %6.2f    %2d     %6llu %9.3f %10s %10s %10s\n", n, score / 100.0,
+                     line.size(), static_cast<unsigned long long>(searchedNodes() / 1000),
+                     milliseconds / 1000.0, whiteName, blackName, moveText);
         nodeTotal += static_cast<long long>(searchedNodes());
         timeTotal += milliseconds;
         line.clear();

@@ -4,36 +4,21 @@
 
 #include "search/strength.h"
 
-int xboardMode = 0;
-int uciMode = 0;
 int computerSide = 0;
-int postMode = 1;
 int ponderMode = 1;
 int showStatistics = 0;
 int showSignatures = 0;
-int searchTime = 15000;
-int maxDepth = 32;
-int resignThreshold = -99999;
 int drawThreshold = -80;
-int lastScore = 0;
 MoveList bestLine;
 
-int engineClock = 0;
-int opponentClock = 0;
 int movesPerTimeControl = 0;
-int timeIncrement = 0;
 int engineRating = 0;
 int opponentRating = 0;
 char opponentName[NAME_SIZE] = "";
 char hostName[NAME_SIZE] = "";
 int strengthElo = FULL_STRENGTH;
 int strengthLimited = 0;
-std::atomic<int> moveNow{0};
 
-// Written by "level", "time" and "st".
-int xboardTiming = TIME_OWN_SETTING;
-// Written by checkResign, cleared by a new game.
-int resignSent = 0;
 // Written by "analyze" and "exit"; the finished analysis by the dialogue after each search.
 int analyzeMode = 0;
 int analysisFinished = 0;
@@ -50,8 +35,6 @@ int uciPondering = 0;
 int uciStopSeen = 0;
 int uciQuitSeen = 0;
 int uciNewWorkHeld = 0;
-int uciClockTiming = 0;
 int uciTimeAfterPonderHit = 0;
 int uciPonderOption = 0;
 int uciSetupPlies = 0;
-std::string uciLastPosition = "position startpos";

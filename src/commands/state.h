@@ -1,7 +1,6 @@
 // Settings owned by the command dispatcher and the xboard dialogue's clocks, ratings and names.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -10,40 +9,21 @@
 
 constexpr int NAME_SIZE = 64; // opponent and host names: 63 characters and the NUL
 
-// 0 console dialogue, 1 xboard dialogue; "xboard" sets it and nothing clears it.
-extern int xboardMode;
-// 1 in the UCI dialogue; "uci" sets it and nothing clears it.
-extern int uciMode;
 // Side the engine plays in the xboard dialogue: 0 White, 1 Black, 2 none.
 extern int computerSide;
-// Thinking output switch (xboard: thinking lines; console: the column header only).
-extern int postMode;
 // 1: ponder after the engine's reply in the xboard dialogue.
 extern int ponderMode;
 // 1: hash statistics after a move and after "d" ("dh" toggles).
 extern int showStatistics;
 // 1: the signatures block after "d" and in "cc" ("ds" toggles).
 extern int showSignatures;
-// Time per move in milliseconds.
-extern int searchTime;
-// Maximum search depth in plies, 1..64.
-extern int maxDepth;
-// Score in centipawns at or below which the engine resigns.
-extern int resignThreshold;
 // Score in centipawns at or below which a draw offer is accepted.
 extern int drawThreshold;
-// Score of the last search in centipawns (written by the thinking output).
-extern int lastScore;
 // The dispatcher's line for "go", "cc", "hint" and "ponder".
 extern MoveList bestLine;
 
-// Engine's and opponent's remaining time in ms ("time", "otim").
-extern int engineClock;
-extern int opponentClock;
 // Moves per time control ("level"; kept, not used by the allotment).
 extern int movesPerTimeControl;
-// Increment per move in ms ("level").
-extern int timeIncrement;
 extern int engineRating;
 extern int opponentRating;
 extern char opponentName[NAME_SIZE];
@@ -53,19 +33,6 @@ extern char hostName[NAME_SIZE];
 extern int strengthElo;
 extern int strengthLimited;
 
-// Set by "?" and by waiting input: the running search stops and moves. Shared by all search
-// threads, which test it at every node.
-extern std::atomic<int> moveNow;
-
-// How the xboard dialogue times the engine's moves: by the engine's own time setting until the
-// interface sends a clock ("level", "time") or a fixed time per move ("st", which a clock
-// sent afterwards does not override; "level" does).
-constexpr int TIME_OWN_SETTING = 0;
-constexpr int TIME_FROM_CLOCK = 1;
-constexpr int TIME_FIXED = 2;
-extern int xboardTiming;
-// 1 once "resign" has been sent in the current game ("new" and "setboard" start another).
-extern int resignSent;
 // 1 between "analyze" and "exit" in the xboard dialogue.
 extern int analyzeMode;
 // 1 when the analysis of the position with analysisSignature after analysisPlies moves ended
@@ -90,8 +57,6 @@ extern int uciQuitSeen;
 // 1 once a line that starts new work (a position, a go) has been held during the running go:
 // the lines after it are left unread until it has been handled.
 extern int uciNewWorkHeld;
-// 1 while a "go" searches for a time allotted from its clocks (not pondering, not infinite).
-extern int uciClockTiming;
 // Milliseconds the search may run on after "ponderhit"; 0: no time limit.
 extern int uciTimeAfterPonderHit;
 // The "Ponder" option, 1 for true ("OwnBook" is the book's ownBook).
@@ -99,5 +64,3 @@ extern int uciPonderOption;
 // Plies the time allotment counts as played before the moves of the current position: the
 // moves before a position set up from a FEN.
 extern int uciSetupPlies;
-// The last position command that was accepted, set up again when a book brings other keys.
-extern std::string uciLastPosition;

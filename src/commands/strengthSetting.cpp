@@ -42,13 +42,6 @@ void setStrengthElo(int rating) {
     applyStrength();
 }
 
-void printStrengthFeatures() {
-    std::printf("feature option=\"%s -check %d\"\n", LIMIT_STRENGTH_OPTION, strengthLimited);
-    std::printf("feature option=\"%s -spin %d %d %d\"\n", ELO_OPTION, strengthElo, MIN_STRENGTH,
-                FULL_STRENGTH);
-    std::fflush(stdout);
-}
-
 void printStrengthStartupLine() {
     if (strengthLevel == 0)
         return;

@@ -2,10 +2,6 @@
 // the same name, and the option pair UCI_LimitStrength / UCI_Elo of the interfaces.
 #pragma once
 
-// Option names, the same in xboard option features and UCI options.
-constexpr const char* LIMIT_STRENGTH_OPTION = "UCI_LimitStrength";
-constexpr const char* ELO_OPTION = "UCI_Elo";
-
 // "elo n [seed]": n below the full strength sets that level (limited below by the weakest),
 // n at or above it switches the limit off; a second number restarts the level's random stream
 // with that seed. No number leaves everything unchanged.
@@ -13,7 +9,5 @@ void eloCommand(const char* arguments);
 // The option pair: the rating counts only while the limit is on, as in UCI.
 void setLimitStrength(bool on);
 void setStrengthElo(int rating);
-// The xboard option features of the pair, with the values in effect.
-void printStrengthFeatures();
 // The start-up line naming the level; nothing when the limit is off.
 void printStrengthStartupLine();

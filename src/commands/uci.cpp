@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <strings.h>
 #include <sys/select.h>
 #include <unistd.h>
 #include <vector>
@@ -19,22 +17,19 @@
 #include "board/moveGen.h"
 #include "board/setup.h"
 #include "board/state.h"
-#include "book/bookFile.h"
 #include "book/bookProbe.h"
 #include "book/state.h"
 #include "commands/console.h"
 #include "commands/dispatch.h"
+#include "commands/options.h"
 #include "commands/state.h"
-#include "commands/strengthSetting.h"
 #include "notation/moveNotation.h"
+#include "notation/state.h"
 #include "notation/textInput.h"
 #include "search/clock.h"
 #include "search/iterate.h"
 #include "search/moveOrder.h"
-#include "search/profile.h"
 #include "search/state.h"
-#include "search/strength.h"
-#include "search/threads.h"
 #include "search/transTable.h"
 
 namespace {
@@ -43,9 +38,6 @@ namespace {
 // characters): it is skipped whole rather than held in memory without end.
 constexpr size_t MAX_LINE_LENGTH = 1 << 24;
 constexpr int READ_CHUNK = 4096;
-constexpr int MAX_BOOK_PERCENT = 100;
-constexpr int MAX_MOVE_OVERHEAD = 5000;
-constexpr int MAX_MULTI_PV = 16;
 constexpr int MIN_DEPTH = 1;
 constexpr int MAX_DEPTH = 64;
 // The book answers only when there is time for more than three 30 ms probes.
@@ -63,8 +55,9 @@ void sendLine(const char* text) {
     std::fflush(stdout);
 }
 
+// The error-line printer frames every message of the dialogue as an info line.
 void sendInfo(const std::string& text) {
-    printErrorLine(("info string " + text).c_str());
+    printErrorLine(text.c_str());
 }
 
 Words splitWords(const std::string& line) {
@@ -178,7 +171,7 @@ void endPondering() {
     uciHoldBestMove = 0;
     if (uciTimeAfterPonderHit > 0) {
         long long until = static_cast<long long>(elapsedTime()) + uciTimeAfterPonderHit;
-        searchTime = until > INT_MAX ? INT_MAX : static_cast<int>(until);
+        searchLimits.searchTime = until > INT_MAX ? INT_MAX : static_cast<int>(until);
     }
 }
 
@@ -201,21 +194,21 @@ void handleLinesDuringGo() {
             uciNewWorkHeld = 1;
             if (uciHoldBestMove) {
                 uciHoldBestMove = 0;
-                moveNow = 1;
+                searchLimits.moveNow = 1;
             }
         } else if (first == "isready") {
             sendLine("readyok");
         } else if (first == "stop") {
             uciStopSeen = 1;
             uciHoldBestMove = 0;
-            moveNow = 1;
+            searchLimits.moveNow = 1;
         } else if (first == "ponderhit") {
             if (uciPondering)
                 endPondering();
         } else if (first == "quit") {
             uciQuitSeen = 1;
             uciHoldBestMove = 0;
-            moveNow = 1;
+            searchLimits.moveNow = 1;
         } else if (!words.empty()) {
             uciHeldLines.push_back(line);
         }
@@ -224,7 +217,7 @@ void handleLinesDuringGo() {
         // Nobody is left to send "stop": the search ends, and the program after the lines
         // that are still held. A search with limits of its own runs to them.
         uciHoldBestMove = 0;
-        moveNow = 1;
+        searchLimits.moveNow = 1;
     }
 }
 
@@ -233,82 +226,9 @@ void handleLinesDuringGo() {
 void printIdentification() {
     std::printf("id name Quon 1.3 RX\n");
     std::printf("id author the Quon authors\n");
-    std::printf("option name Hash type spin default %d min %d max %d\n", hashTableMegabytes(),
-                MIN_HASH_MB, largestHashMegabytes());
-    std::printf("option name Clear Hash type button\n");
-    std::printf("option name Threads type spin default %d min 1 max %d\n", searchThreads,
-                hardwareThreads());
-    std::printf("option name Ponder type check default %s\n", uciPonderOption ? "true" : "false");
-    std::printf("option name OwnBook type check default %s\n", ownBook ? "true" : "false");
-    std::printf("option name BookFile type string default %s\n", bookState.fileName);
-    std::printf("option name Book Threshold type spin default %d min 0 max %d\n",
-                bookState.bookThreshold, MAX_BOOK_PERCENT);
-    std::printf("option name Book Selectivity type spin default %d min 0 max %d\n",
-                bookState.bookSelectivity, MAX_BOOK_PERCENT);
-    std::printf("option name Move Overhead type spin default %d min 0 max %d\n", moveOverhead,
-                MAX_MOVE_OVERHEAD);
-    std::printf("option name MultiPV type spin default %d min 1 max %d\n", multiPv, MAX_MULTI_PV);
-    std::printf("option name Search Profile type combo default %s var %s var %s\n",
-                searchProfileName(searchProfile), searchProfileName(DEFAULT_PROFILE),
-                searchProfileName(STRONG_PROFILE));
-    std::printf("option name %s type check default %s\n", LIMIT_STRENGTH_OPTION,
-                strengthLimited ? "true" : "false");
-    std::printf("option name %s type spin default %d min %d max %d\n", ELO_OPTION, strengthElo,
-                MIN_STRENGTH, FULL_STRENGTH);
+    printOptionDeclarations(UCI_OPTIONS);
     std::printf("uciok\n");
     std::fflush(stdout);
-}
-
-bool readCheck(const std::string& value, int& flag) {
-    if (strcasecmp(value.c_str(), "true") == 0)
-        flag = 1;
-    else if (strcasecmp(value.c_str(), "false") == 0)
-        flag = 0;
-    else
-        return false;
-    return true;
-}
-
-bool readSpin(const std::string& value, int low, int high, int& setting) {
-    long long number;
-    if (!readNumber(value, number) || number < low || number > high)
-        return false;
-    setting = static_cast<int>(number);
-    return true;
-}
-
-void setHashMegabytes(int megabytes) {
-    // The size the table has already (the default one included) keeps its exact entry count.
-    if (megabytes == hashTableMegabytes())
-        return;
-    // Beyond what "hashsize" allows, up to the machine's limit, which the allocation enforces.
-    hashEntries = static_cast<int>(
-        std::min<long long>(static_cast<long long>(megabytes) * HASH_ENTRIES_PER_MB, INT_MAX));
-    allocateHashTableOrSmaller();
-}
-
-// Opens the named book without its console lines and sets the position up again under the
-// keys the book brings with it.
-void setBookFile(const std::string& name) {
-    std::snprintf(bookState.fileName, BOOK_NAME_SIZE, "%s", name.c_str());
-    // The name is taken as given (a path, or a file of the working directory), not looked up.
-    bookLocation[0] = 0;
-    std::fflush(stdout);
-    int savedOutput = dup(1);
-    int nothing = open("/dev/null", O_WRONLY);
-    if (savedOutput >= 0 && nothing >= 0)
-        dup2(nothing, 1);
-    bookAvailable = openBook(0);
-    std::fflush(stdout);
-    if (savedOutput >= 0 && nothing >= 0)
-        dup2(savedOutput, 1);
-    if (nothing >= 0)
-        close(nothing);
-    if (savedOutput >= 0)
-        close(savedOutput);
-    sendInfo(bookAvailable ? "book " + name + " opened" : "book " + name + " not opened");
-    clearHash();
-    handleUciLine(uciLastPosition);
 }
 
 void setOption(const Words& words) {
@@ -324,55 +244,7 @@ void setOption(const Words& words) {
     }
     const std::string name = joinWords(words, 2, valueAt);
     const std::string value = joinWords(words, valueAt + 1, words.size());
-    auto is = [&name](const char* option) { return strcasecmp(name.c_str(), option) == 0; };
-    bool valid = true;
-    int number = 0;
-    if (is("Hash")) {
-        valid = readSpin(value, MIN_HASH_MB, largestHashMegabytes(), number);
-        if (valid)
-            setHashMegabytes(number);
-    } else if (is("Clear Hash")) {
-        clearHash();
-    } else if (is("Threads")) {
-        valid = readSpin(value, 1, hardwareThreads(), searchThreads);
-    } else if (is("Ponder")) {
-        valid = readCheck(value, uciPonderOption);
-    } else if (is("OwnBook")) {
-        int flag = ownBook ? 1 : 0;
-        valid = readCheck(value, flag);
-        ownBook = flag != 0;
-    } else if (is("BookFile")) {
-        valid = !value.empty() && value.size() < BOOK_NAME_SIZE;
-        if (valid)
-            setBookFile(value);
-    } else if (is("Book Threshold")) {
-        valid = readSpin(value, 0, MAX_BOOK_PERCENT, bookState.bookThreshold);
-    } else if (is("Book Selectivity")) {
-        valid = readSpin(value, 0, MAX_BOOK_PERCENT, bookState.bookSelectivity);
-    } else if (is("Move Overhead")) {
-        valid = readSpin(value, 0, MAX_MOVE_OVERHEAD, moveOverhead);
-    } else if (is("MultiPV")) {
-        valid = readSpin(value, 1, MAX_MULTI_PV, multiPv);
-    } else if (is("Search Profile")) {
-        number = findSearchProfile(value.c_str());
-        valid = number >= 0;
-        if (valid)
-            setSearchProfile(number);
-    } else if (is(LIMIT_STRENGTH_OPTION)) {
-        int on = strengthLimited;
-        valid = readCheck(value, on);
-        if (valid)
-            setLimitStrength(on == 1);
-    } else if (is(ELO_OPTION)) {
-        valid = readSpin(value, MIN_STRENGTH, FULL_STRENGTH, number);
-        if (valid)
-            setStrengthElo(number);
-    } else {
-        sendInfo("no such option: " + name);
-        return;
-    }
-    if (!valid)
-        sendInfo("bad value for " + name + ": " + value);
+    setOptionByName(UCI_OPTIONS, name.c_str(), value.c_str());
 }
 
 // ---- Position -----------------------------------------------------------------------------
@@ -459,7 +331,7 @@ const char* setUpFen(const Words& words, size_t from, size_t to) {
     return nullptr;
 }
 
-void setPosition(const Words& words, const std::string& line) {
+void setPosition(const Words& words) {
     size_t movesAt = words.size();
     for (size_t k = 1; k < words.size(); ++k)
         if (words[k] == "moves") {
@@ -486,7 +358,6 @@ void setPosition(const Words& words, const std::string& line) {
         sendInfo(std::string("position refused: ") + fault);
         return;
     }
-    uciLastPosition = line;
     MoveList legal;
     for (size_t k = movesAt + 1; k < words.size(); ++k) {
         generateLegalMoves(legal);
@@ -569,17 +440,20 @@ GoLimits readGoLimits(const Words& words) {
 
 // The time the search may take for limits, in ms; 0 when it has no time limit.
 int allotTime(const GoLimits& limits) {
-    if (limits.moveTime >= 0)
-        return limits.moveTime > 0 ? static_cast<int>(limits.moveTime) : 1;
+    if (limits.moveTime >= 0) {
+        setTimeControl(TimeField::MOVE_TIME, limits.moveTime);
+        return searchLimits.searchTime > 0 ? searchLimits.searchTime : 1;
+    }
     int us = board.sideToMove;
     if (limits.clock[us] >= 0) {
         long long available = limits.clock[us] - moveOverhead;
         if (available < 1)
             available = 1;
-        engineClock = static_cast<int>(available);
-        opponentClock =
-            static_cast<int>(limits.clock[us ^ 1] >= 0 ? limits.clock[us ^ 1] : available);
-        timeIncrement = static_cast<int>(limits.increment[us]);
+        setTimeControl(TimeField::ENGINE_CLOCK, available);
+        available = searchLimits.engineClock;
+        setTimeControl(TimeField::OPPONENT_CLOCK,
+                       limits.clock[us ^ 1] >= 0 ? limits.clock[us ^ 1] : available);
+        setTimeControl(TimeField::INCREMENT, limits.increment[us]);
         long long time =
             allotMoveTime(gameHistory.size() + uciSetupPlies, static_cast<int>(limits.movesToGo));
         // Never more than half of what is left, so that the next moves have time too.
@@ -590,7 +464,7 @@ int allotTime(const GoLimits& limits) {
     if (limits.depth > 0 || limits.nodes > 0 || limits.mate > 0 || limits.infinite)
         return 0;
     // A bare "go" searches for the engine's own time per move.
-    return searchTime > 0 ? searchTime : 1;
+    return searchLimits.searchTime > 0 ? searchLimits.searchTime : 1;
 }
 
 // Keeps the searchmoves that are legal; none legal leaves every move to the search.
@@ -639,34 +513,36 @@ void waitForRelease() {
 void go(const Words& words) {
     GoLimits limits = readGoLimits(words);
     uciNewWorkHeld = 0;
-    int savedDepth = maxDepth;
-    int savedTime = searchTime;
+    int savedDepth = searchLimits.maxDepth;
+    int savedTime = searchLimits.searchTime;
     int time = allotTime(limits);
     if (limits.depth > 0)
-        maxDepth = static_cast<int>(limits.depth < MAX_DEPTH ? limits.depth : MAX_DEPTH);
+        searchLimits.maxDepth =
+            static_cast<int>(limits.depth < MAX_DEPTH ? limits.depth : MAX_DEPTH);
     else if (limits.mate > 0)
-        maxDepth =
+        searchLimits.maxDepth =
             static_cast<int>(2 * limits.mate - 1 < MAX_DEPTH ? 2 * limits.mate - 1 : MAX_DEPTH);
     else if (limits.infinite || limits.ponder)
-        maxDepth = MAX_DEPTH;
-    if (maxDepth < MIN_DEPTH)
-        maxDepth = MIN_DEPTH;
-    searchNodeLimit = limits.nodes > 0 ? static_cast<unsigned>(limits.nodes) : 0;
+        searchLimits.maxDepth = MAX_DEPTH;
+    if (searchLimits.maxDepth < MIN_DEPTH)
+        searchLimits.maxDepth = MIN_DEPTH;
+    searchLimits.searchNodeLimit = limits.nodes > 0 ? static_cast<unsigned>(limits.nodes) : 0;
     setRootFilter(limits.searchMoves);
     uciStopSeen = uciQuitSeen = 0;
     uciHoldBestMove = limits.infinite || limits.ponder;
     uciPondering = limits.ponder;
     uciTimeAfterPonderHit = limits.ponder ? time : 0;
-    searchTime = limits.infinite || limits.ponder || time == 0 ? INT_MAX : time;
-    uciClockTiming = limits.moveTime < 0 && limits.clock[board.sideToMove] >= 0 &&
-                     !limits.infinite && !limits.ponder;
+    searchLimits.searchTime = limits.infinite || limits.ponder || time == 0 ? INT_MAX : time;
+    searchLimits.uciClockTiming = limits.moveTime < 0 && limits.clock[board.sideToMove] >= 0 &&
+                                  !limits.infinite && !limits.ponder;
 
     MoveList line;
     MoveList legal;
     generateLegalMoves(legal);
     bool bookAllowed = ownBook && bookAvailable && !uciHoldBestMove && limits.depth == 0 &&
                        limits.nodes == 0 && limits.mate == 0 && rootFilter.empty() &&
-                       multiPv == 1 && searchTime > BOOK_MIN_TIME && searchTime != INT_MAX;
+                       multiPv == 1 && searchLimits.searchTime > BOOK_MIN_TIME &&
+                       searchLimits.searchTime != INT_MAX;
     if (legal.empty()) {
         bool mated = isAttacked(board.sideToMove ^ 1,
                                 board.sideToMove == WHITE_SIDE ? board.whiteKing : board.blackKing);
@@ -688,11 +564,11 @@ void go(const Words& words) {
     if (uciHoldBestMove && !uciQuitSeen)
         waitForRelease();
     printBestMove(line);
-    maxDepth = savedDepth;
-    searchTime = savedTime;
-    searchNodeLimit = 0;
+    searchLimits.maxDepth = savedDepth;
+    searchLimits.searchTime = savedTime;
+    searchLimits.searchNodeLimit = 0;
     rootFilter.clear();
-    uciPondering = uciHoldBestMove = uciClockTiming = 0;
+    uciPondering = uciHoldBestMove = searchLimits.uciClockTiming = 0;
     if (uciQuitSeen) {
         std::fflush(stdout);
         std::exit(0);
@@ -728,9 +604,8 @@ void handleUciLine(const std::string& line) {
         newGame();
         clearHash();
         uciSetupPlies = 0;
-        uciLastPosition = "position startpos";
     } else if (words[0] == "position") {
-        setPosition(words, joinWords(words, 0, words.size()));
+        setPosition(words);
     } else if (words[0] == "go") {
         go(words);
     } else if (words[0] == "quit") {
@@ -741,7 +616,8 @@ void handleUciLine(const std::string& line) {
 }
 
 void uciCommand(const char*) {
-    uciMode = 1;
+    searchLimits.uciMode = 1;
+    errorLinePrefix = UCI_INFO_PREFIX;
     // The console's prompt has no line end: the identification must start a line of its own.
     std::printf("\n");
     printIdentification();

@@ -4,6 +4,10 @@
 
 #include <string>
 
+// What the dialogue puts before every message: an interface shows info strings and takes any
+// other line for a fault.
+constexpr const char* UCI_INFO_PREFIX = "info string ";
+
 // "uci" from the console: answers the identification and the options, then runs the dialogue
 // until "quit" or the end of input and ends the process (status 0). Never returns.
 void uciCommand(const char* arguments);

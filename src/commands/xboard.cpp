@@ -13,10 +13,8 @@
 #include "board/moveGen.h"
 #include "board/setup.h"
 #include "board/state.h"
-#include "book/bookFile.h"
-#include "book/state.h"
+#include "commands/options.h"
 #include "commands/state.h"
-#include "commands/strengthSetting.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
@@ -25,9 +23,7 @@
 #include "search/clock.h"
 #include "search/gameEnd.h"
 #include "search/iterate.h"
-#include "search/profile.h"
 #include "search/state.h"
-#include "search/strength.h"
 #include "search/threads.h"
 #include "search/transTable.h"
 #include "startup/state.h"
@@ -43,31 +39,11 @@ constexpr int MIN_RATED_ENGINE = 1001;
 constexpr int MAX_RATED_ENGINE = 3899;
 constexpr int MAX_WEAK_OPPONENT = 999;
 
-// The settings the interface may change, under the names every dialogue gives them.
-const char* const BOOK_FILE_OPTION = "BookFile";
-const char* const OWN_BOOK_OPTION = "OwnBook";
-const char* const BOOK_THRESHOLD_OPTION = "Book Threshold";
-const char* const BOOK_SELECTIVITY_OPTION = "Book Selectivity";
-const char* const RESIGN_THRESHOLD_OPTION = "Resign Threshold";
-const char* const CLEAR_HASH_OPTION = "Clear Hash";
-const char* const SEARCH_PROFILE_OPTION = "Search Profile";
-const char* const MULTI_PV_OPTION = "MultiPV";
-constexpr int MAX_MULTI_PV = 16;
-// The book's threshold and selectivity are percentages.
-constexpr int MIN_BOOK_PERCENT = 0;
-constexpr int MAX_BOOK_PERCENT = 100;
-// From "off" (the start value) up to the highest threshold "resignthreshold" accepts.
-constexpr int LOWEST_RESIGN_THRESHOLD = -99999;
-constexpr int HIGHEST_RESIGN_THRESHOLD = -600;
+// Longer option names are no option's names.
 constexpr int OPTION_NAME_SIZE = 32;
 
-// Clocks and increments are kept within about six days either way, so that the time allotment
-// can add and compare them without overflowing.
-constexpr int MAX_CLOCK_MS = 1 << 29;
-// An increment is kept to the millisecond: three digits of its fraction and the NUL. Its
-// largest value is the clocks' limit in whole seconds.
+// An increment is kept to the millisecond: three digits of its fraction and the NUL.
 constexpr int INCREMENT_FRACTION_SIZE = 4;
-constexpr long long MAX_INCREMENT_MS = MAX_CLOCK_MS / 1000 * 1000;
 
 int limited(int value, int low, int high) {
     return value < low ? low : value > high ? high : value;
@@ -131,49 +107,10 @@ void keepName(const char* arguments, char* name) {
         std::strcpy(name, word);
 }
 
-// A book brings the signature keys it was built with: the position and the game's signatures
-// are computed again with them (the game replayed from its start), and the tables, which hold
-// signatures of the old keys, are emptied.
-void renewSignatures() {
-    MoveList moves = gameHistory;
-    while (!gameHistory.empty()) {
-        MoveList scratch;
-        scratch.push(Move{gameHistory.back().low24()});
-        unmakeMove(scratch, 0);
-    }
-    setupFromSquares(board.squares);
-    for (int j = 0; j < moves.size(); ++j)
-        makeMove(moves, j);
-    clearHash();
-    resizePawnTable(pawnTableKilobytes());
-}
-
-void setBookFile(const char* value) {
-    char name[BOOK_NAME_SIZE];
-    int length = static_cast<int>(std::strlen(value));
-    if (length == 0 || length >= BOOK_NAME_SIZE) {
-        printErrorLine("Error (bad option value): BookFile");
-        return;
-    }
-    std::memcpy(name, value, static_cast<size_t>(length) + 1);
-    std::memcpy(bookState.fileName, name, sizeof name);
-    bookAvailable = openBook(0);
-    renewSignatures();
-}
-
-// The value of a spin option, limited to its range; false when the text holds no number.
-bool readSpin(const char* value, int low, int high, int& setting) {
-    int number;
-    if (!readInteger(value, number))
-        return false;
-    setting = limited(number, low, high);
-    return true;
-}
-
 } // namespace
 
 void xboardMoveNow(const char*) {
-    moveNow = 1;
+    searchLimits.moveNow = 1;
 }
 
 void xboardDraw(const char*) {
@@ -204,7 +141,7 @@ void xboardLevel(const char* arguments) {
     if (gameLog != nullptr)
         std::fprintf(gameLog, "\n%s\n", date);
     int moves = movesPerTimeControl;
-    int increment = timeIncrement / 1000;
+    int increment = searchLimits.timeIncrement / 1000;
     // The digits of the increment's fraction as given, for the log.
     char fraction[INCREMENT_FRACTION_SIZE] = "";
     char base[LEVEL_BASE_SIZE] = "";
@@ -220,16 +157,14 @@ void xboardLevel(const char* arguments) {
             int milliseconds = readFraction(end, fraction);
             long long total = static_cast<long long>(increment) * 1000 +
                               (*text == '-' ? -milliseconds : milliseconds);
-            timeIncrement = static_cast<int>(total < 0                  ? 0
-                                             : total > MAX_INCREMENT_MS ? MAX_INCREMENT_MS
-                                                                        : total);
+            setTimeControl(TimeField::INCREMENT, total);
         }
     }
     if (gameLog != nullptr)
         std::fprintf(gameLog, "level %d %s %d%s%s\n", moves, base, increment,
                      fraction[0] != 0 ? "." : "", fraction);
     flushLog();
-    xboardTiming = TIME_FROM_CLOCK;
+    searchLimits.xboardTiming = TIME_FROM_CLOCK;
 }
 
 // The interface's "memory N": the tables sized by the rule of the ini key "memory".
@@ -279,7 +214,7 @@ void xboardName(const char* arguments) {
 void xboardOtim(const char* arguments) {
     int centiseconds;
     if (readInteger(arguments, centiseconds))
-        opponentClock = limited(centiseconds, -MAX_CLOCK_MS / 10, MAX_CLOCK_MS / 10) * 10;
+        setTimeControl(TimeField::OPPONENT_CLOCK, centiseconds * 10LL);
 }
 
 // The answer repeats the line from its sixth character on: whatever follows "ping" and the
@@ -301,21 +236,7 @@ void xboardProtover(const char*) {
                 "analyze=1 ics=1 variants=\"normal\" "
                 "myname=\"%s\" memory=1 smp=1 name=1 sigint=0\n",
                 VERSION_TEXT);
-    std::printf("feature option=\"%s -file %s\"\n", BOOK_FILE_OPTION, bookState.fileName);
-    std::printf("feature option=\"%s -check %d\"\n", OWN_BOOK_OPTION, ownBook ? 1 : 0);
-    std::printf("feature option=\"%s -spin %d %d %d\"\n", BOOK_THRESHOLD_OPTION,
-                bookState.bookThreshold, MIN_BOOK_PERCENT, MAX_BOOK_PERCENT);
-    std::printf("feature option=\"%s -spin %d %d %d\"\n", BOOK_SELECTIVITY_OPTION,
-                bookState.bookSelectivity, MIN_BOOK_PERCENT, MAX_BOOK_PERCENT);
-    std::printf("feature option=\"%s -spin %d %d %d\"\n", RESIGN_THRESHOLD_OPTION, resignThreshold,
-                LOWEST_RESIGN_THRESHOLD, HIGHEST_RESIGN_THRESHOLD);
-    std::printf("feature option=\"%s -button\"\n", CLEAR_HASH_OPTION);
-    std::printf("feature option=\"%s -spin %d 1 %d\"\n", MULTI_PV_OPTION, multiPv, MAX_MULTI_PV);
-    bool strong = searchProfile == STRONG_PROFILE;
-    std::printf("feature option=\"%s -combo %s%s /// %s%s\"\n", SEARCH_PROFILE_OPTION,
-                strong ? "" : "*", searchProfileName(DEFAULT_PROFILE), strong ? "*" : "",
-                searchProfileName(STRONG_PROFILE));
-    printStrengthFeatures();
+    printOptionDeclarations(XBOARD_OPTIONS);
     std::printf("feature done=1\n");
     std::fflush(stdout);
 }
@@ -347,24 +268,24 @@ void xboardResult(const char* arguments) {
 void xboardSd(const char* arguments) {
     int depth;
     if (readInteger(arguments, depth))
-        maxDepth = limited(depth, 1, 64);
+        searchLimits.maxDepth = limited(depth, 1, 64);
 }
 
 void xboardSt(const char* arguments) {
     int seconds;
     if (readInteger(arguments, seconds)) {
-        searchTime = limited(seconds, 0, INT_MAX / 1000) * 1000;
-        xboardTiming = TIME_FIXED;
+        setTimeControl(TimeField::MOVE_TIME, seconds * 1000LL);
+        searchLimits.xboardTiming = TIME_FIXED;
     }
 }
 
 void xboardTime(const char* arguments) {
     int centiseconds;
     if (readInteger(arguments, centiseconds)) {
-        engineClock = limited(centiseconds, -MAX_CLOCK_MS / 10, MAX_CLOCK_MS / 10) * 10;
+        setTimeControl(TimeField::ENGINE_CLOCK, centiseconds * 10LL);
         // Interfaces send the clock before every move under "st" too; it is then only shown.
-        if (xboardTiming != TIME_FIXED)
-            xboardTiming = TIME_FROM_CLOCK;
+        if (searchLimits.xboardTiming != TIME_FIXED)
+            searchLimits.xboardTiming = TIME_FROM_CLOCK;
     }
 }
 
@@ -402,47 +323,7 @@ void xboardOption(const char* arguments) {
         std::memcpy(value, start, static_cast<size_t>(length));
         value[length] = 0;
     }
-    int number = 0;
-    bool known = true;
-    bool valid = true;
-    if (std::strcmp(name, BOOK_FILE_OPTION) == 0) {
-        setBookFile(value);
-    } else if (std::strcmp(name, OWN_BOOK_OPTION) == 0) {
-        valid = readSpin(value, 0, 1, number);
-        if (valid)
-            ownBook = number == 1;
-    } else if (std::strcmp(name, BOOK_THRESHOLD_OPTION) == 0) {
-        valid = readSpin(value, MIN_BOOK_PERCENT, MAX_BOOK_PERCENT, bookState.bookThreshold);
-    } else if (std::strcmp(name, BOOK_SELECTIVITY_OPTION) == 0) {
-        valid = readSpin(value, MIN_BOOK_PERCENT, MAX_BOOK_PERCENT, bookState.bookSelectivity);
-    } else if (std::strcmp(name, RESIGN_THRESHOLD_OPTION) == 0) {
-        valid = readSpin(value, LOWEST_RESIGN_THRESHOLD, HIGHEST_RESIGN_THRESHOLD, resignThreshold);
-    } else if (std::strcmp(name, CLEAR_HASH_OPTION) == 0) {
-        clearHash();
-    } else if (std::strcmp(name, SEARCH_PROFILE_OPTION) == 0) {
-        number = findSearchProfile(value);
-        valid = number >= 0;
-        if (valid)
-            setSearchProfile(number);
-    } else if (std::strcmp(name, MULTI_PV_OPTION) == 0) {
-        valid = readSpin(value, 1, MAX_MULTI_PV, multiPv);
-    } else if (std::strcmp(name, LIMIT_STRENGTH_OPTION) == 0) {
-        valid = readSpin(value, 0, 1, number);
-        if (valid)
-            setLimitStrength(number == 1);
-    } else if (std::strcmp(name, ELO_OPTION) == 0) {
-        valid = readSpin(value, MIN_STRENGTH, FULL_STRENGTH, number);
-        if (valid)
-            setStrengthElo(number);
-    } else {
-        known = false;
-    }
-    if (!known || !valid) {
-        char message[COMMAND_BUFFER_SIZE + 32];
-        std::snprintf(message, sizeof message, "Error (%s): option %s",
-                      known ? "bad option value" : "unknown option", name);
-        printErrorLine(message);
-    }
+    setOptionByName(XBOARD_OPTIONS, name, value);
 }
 
 void xboardAnalyze(const char*) {
@@ -463,7 +344,7 @@ void xboardStatus(const char*) {
 }
 
 void continueAnalysis() {
-    if (!xboardMode || !analyzeMode)
+    if (!searchLimits.xboardMode || !analyzeMode)
         return;
     if (analysisFinished && analysisSignature == board.signature &&
         analysisPlies == gameHistory.size())
@@ -500,7 +381,7 @@ void setboardCommand(const char* arguments) {
                     setFreshPosition(placement, side, hasCastling ? castling : nullptr,
                                      hasEnPassant ? enPassant : nullptr);
     if (!accepted) {
-        if (xboardMode) {
+        if (searchLimits.xboardMode) {
             printErrorLine("tellusererror Illegal position");
         } else {
             char message[FEN_PLACEMENT_SIZE + 32];

@@ -51,6 +51,11 @@ void resizePawnTable(int kilobytes) {
     pawnEntries = entries;
 }
 
+void clearPawnTable() {
+    emptyPawnTable();
+    clearPawnCounters();
+}
+
 int pawnTableKilobytes() {
     return static_cast<int>(static_cast<long long>(pawnEntries) * PAWN_ENTRY_BYTES / 1024);
 }

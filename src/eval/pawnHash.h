@@ -19,6 +19,8 @@ bool allocatePawnTable(int entries);
 // clears the counters; the table is empty. When
 // the new size cannot be had the old table stays, emptied.
 void resizePawnTable(int kilobytes);
+// Empties every entry and clears the counters; the size stays.
+void clearPawnTable();
 // Current size in kilobytes, as the book operations give it back.
 int pawnTableKilobytes();
 

@@ -1,14 +1,19 @@
 // Checked closing of written files, and the replacement of a file by the one written beside it.
 #include "notation/fileOutput.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int DIRECTORY_NAME_SIZE = 4096;
+// As fopen creates files: read and write for all, less the umask.
+constexpr mode_t CREATED_FILE_MODE = 0666;
+constexpr int ASIDE_ATTEMPTS = 4;
 
 // The errno value of the call that just failed, EIO when it left none.
 int lastFailure() {
@@ -51,8 +56,66 @@ int closeWrittenFile(FILE* stream, int error) {
     return error;
 }
 
+void makeUniqueSuffix(char* text, int size) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const unsigned long long nanoseconds =
+        static_cast<unsigned long long>(now.tv_sec) * 1000000000ULL +
+        static_cast<unsigned long long>(now.tv_nsec);
+    std::snprintf(text, static_cast<size_t>(size), ".%ld.%06llx", static_cast<long>(getpid()),
+                  (nanoseconds ^ (nanoseconds >> 24)) & 0xFFFFFF);
+}
+
+bool readUniqueSuffix(const char* text, long& pid) {
+    if (*text++ != '.' || !std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    pid = 0;
+    while (std::isdigit(static_cast<unsigned char>(*text)) && pid < 1000000000L)
+        pid = pid * 10 + (*text++ - '0');
+    if (*text++ != '.' || *text == '\0')
+        return false;
+    while (std::isxdigit(static_cast<unsigned char>(*text)))
+        ++text;
+    return *text == '\0';
+}
+
+FILE* createExclusiveFile(const char* name) {
+    // O_EXCL refuses whatever is there, a link to another file above all; O_NOFOLLOW says so
+    // once more for systems that would look through it.
+    const int descriptor =
+        open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, CREATED_FILE_MODE);
+    if (descriptor < 0)
+        return nullptr;
+    FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        close(descriptor);
+        unlink(name);
+        errno = error;
+    }
+    return file;
+}
+
 void asideNameOf(const char* target, char* aside, int size) {
     std::snprintf(aside, static_cast<size_t>(size), "%s.new", target);
+}
+
+FILE* createAside(const char* target, char* aside, int size) {
+    // A second try with another suffix passes a name that happens to be taken.
+    for (int attempt = 0; attempt < ASIDE_ATTEMPTS; ++attempt) {
+        char suffix[UNIQUE_SUFFIX_SIZE];
+        makeUniqueSuffix(suffix, sizeof suffix);
+        const int length =
+            std::snprintf(aside, static_cast<size_t>(size), "%s.new%s", target, suffix);
+        if (length < 0 || length >= size) {
+            errno = ENAMETOOLONG;
+            return nullptr;
+        }
+        FILE* file = createExclusiveFile(aside);
+        if (file != nullptr || errno != EEXIST)
+            return file;
+    }
+    return nullptr;
 }
 
 int replaceWithAside(FILE* stream, int error, const char* aside, const char* target) {

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 
-// Characters that the name of the file beside a target adds to the target's name.
+// Characters that the name of the file beside a target adds to the target's name (".new").
 constexpr int ASIDE_SUFFIX_SIZE = 4;
+// Characters of a unique suffix at most, with the NUL.
+constexpr int UNIQUE_SUFFIX_SIZE = 32;
 
 // Closing
 // Flushes and closes stream, which was open for writing. error is the errno value of a write
@@ -14,10 +16,23 @@ constexpr int ASIDE_SUFFIX_SIZE = 4;
 // or close that failed (EIO for a failed write that left none), else 0.
 int closeWrittenFile(FILE* stream, int error);
 
+// Exclusive creation
+// What makes the name of a work file unique: "." with the process id, "." and six hex digits
+// of the monotonic clock, written to text (size bytes).
+void makeUniqueSuffix(char* text, int size);
+// Whether text is such a suffix and nothing more; pid receives its process id.
+bool readUniqueSuffix(const char* text, long& pid);
+// Creates name for writing, only when nothing (not even a symbolic link) is there under that
+// name. nullptr, with errno, when it cannot.
+FILE* createExclusiveFile(const char* name);
+
 // Replacement
 // The name of the file beside target: target followed by ".new". One that a killed run left
 // there is overwritten by the next replacement.
 void asideNameOf(const char* target, char* aside, int size);
+// Creates the file beside target exclusively under a name of its own (aside, size bytes):
+// target, ".new" and a unique suffix. nullptr, with errno, when it cannot.
+FILE* createAside(const char* target, char* aside, int size);
 // Flushes stream (aside, open for writing) to the disk, closes it, renames aside over target
 // and flushes target's directory. error as for closeWrittenFile. Returns 0 when target holds
 // the new content; otherwise the errno value of the first failure, with aside removed and

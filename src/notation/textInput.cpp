@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "notation/state.h"
+
 namespace {
 
 constexpr int NUMBER_WORD_SIZE = 256;
@@ -39,7 +41,7 @@ long long addDigit(long long magnitude, int digit) {
 } // namespace
 
 void printErrorLine(const char* text) {
-    std::printf("%s\n", text);
+    std::printf("%s%s\n", errorLinePrefix, text);
     std::fflush(stdout);
 }
 

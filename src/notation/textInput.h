@@ -8,7 +8,8 @@
 enum class WordNumber { NUMBER, NOT_A_NUMBER, END };
 
 // Error lines
-// The one way a refusal or an error reaches the user: text and a line end, then a flush.
+// The one way a refusal or an error reaches the user: errorLinePrefix, text and a line end,
+// then a flush.
 void printErrorLine(const char* text);
 
 // Reading from a text

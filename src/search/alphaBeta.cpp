@@ -5,7 +5,6 @@
 #include "board/makeMove.h"
 #include "board/moveGen.h"
 #include "board/state.h"
-#include "commands/state.h"
 #include "eval/evaluate.h"
 #include "search/clock.h"
 #include "search/moveOrder.h"
@@ -109,7 +108,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         followPv = 0;
         line.clear();
         int score = quiesce(side, ply, depth, alpha, beta);
-        if (moveNow)
+        if (searchLimits.moveNow)
             return 0;
         storeHashAt(slot, score, Move{0}, depth, EXACT);
         return score;
@@ -171,7 +170,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             int score = -alphaBeta(them, ply + 1, depth - reduction, -beta, -beta + 1, childLine);
             board.sideToMove ^= 1;
             board.signature ^= sideKey;
-            if (moveNow)
+            if (searchLimits.moveNow)
                 return 0;
             if (score >= beta) {
                 storeHashAt(slot, score, Move{0}, depth, BETA);
@@ -238,7 +237,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             }
         }
         unmakeMove(moves, i);
-        if (moveNow)
+        if (searchLimits.moveNow)
             return 0;
         legalSeen = true;
         if (score > alpha) {

@@ -8,7 +8,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "commands/state.h"
 #include "notation/textInput.h"
 #include "search/state.h"
 
@@ -47,17 +46,22 @@ bool answerStatusRequest() {
 
 } // namespace
 
+long long monotonicMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 long long wallClockMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 void startStopwatch() {
-    searchStart = wallClockMilliseconds();
+    searchStart = monotonicMilliseconds();
 }
 
 int elapsedTime() {
-    return static_cast<int>(wallClockMilliseconds() - searchStart);
+    return static_cast<int>(monotonicMilliseconds() - searchStart);
 }
 
 int keyPressed() {
@@ -110,19 +114,19 @@ bool takeHeldLine(char* line, int size, int& length) {
 void printSearchStatus() {
     int total = rootMoves.size();
     int left = total - rootMoveNumber - 1;
-    std::printf("stat01: %d %llu %d %d %d\n", elapsedTime() / 10, searchedNodes(), iterationDepth,
+    std::printf("stat01: %d %llu %d %d %d\n", elapsedTime() / 10,
+                static_cast<unsigned long long>(searchedNodes()), iterationDepth,
                 left > 0 ? left : 0, total);
     std::fflush(stdout);
 }
 
 void publishNodeCount() {
-    unsigned count = static_cast<unsigned>(nodeCount);
-    helperNodes.fetch_add(count - publishedNodes, std::memory_order_relaxed);
-    publishedNodes = count;
+    helperNodes.fetch_add(nodeCount - publishedNodes, std::memory_order_relaxed);
+    publishedNodes = nodeCount;
 }
 
-unsigned long long searchedNodes() {
-    return static_cast<unsigned>(nodeCount) + helperNodes.load(std::memory_order_relaxed);
+uint64_t searchedNodes() {
+    return nodeCount + helperNodes.load(std::memory_order_relaxed);
 }
 
 void testSearchStop() {
@@ -131,27 +135,27 @@ void testSearchStop() {
         publishNodeCount();
         return;
     }
-    if (searchNodeLimit != 0 && searchedNodes() >= searchNodeLimit)
-        moveNow = 1;
-    else if (!pondering && !analyzing && elapsedTime() > searchTime)
-        moveNow = 1;
+    if (searchLimits.searchNodeLimit != 0 && searchedNodes() >= searchLimits.searchNodeLimit)
+        searchLimits.moveNow = 1;
+    else if (!searchLimits.pondering && !searchLimits.analyzing &&
+             elapsedTime() > searchLimits.searchTime)
+        searchLimits.moveNow = 1;
     else if (lineInputTest != nullptr)
         lineInputTest();
     else if (heldNext < heldLength)
-        moveNow = 1;
-    else if (keyPressed() && !(analyzing && answerStatusRequest()))
-        moveNow = 1;
-    else if ((xboardMode || pondering) && inputReady())
+        searchLimits.moveNow = 1;
+    else if (keyPressed() && !(searchLimits.analyzing && answerStatusRequest()))
+        searchLimits.moveNow = 1;
+    else if ((searchLimits.xboardMode || searchLimits.pondering) && inputReady())
         // In the console a ready descriptor with nothing to read is the end of input: no key
         // can come any more to end a ponder search, which has no clock.
-        moveNow = 1;
+        searchLimits.moveNow = 1;
 }
 
 void countNode() {
-    unsigned before = static_cast<unsigned>(nodeCount);
-    nodeCount = static_cast<int>(before + 1u);
-    if ((before & stopTestMask) == 0 || before + 1u == searchNodeLimit)
+    uint64_t before = nodeCount++;
+    if ((before & stopTestMask) == 0 || nodeCount == searchLimits.searchNodeLimit)
         testSearchStop();
     if (levelNodeLimit != 0 && nodeCount >= levelNodeLimit)
-        moveNow = 1;
+        searchLimits.moveNow = 1;
 }

@@ -2,6 +2,8 @@
 // stop test of a running search and the node count that paces it.
 #pragma once
 
+#include <cstdint>
+
 // A running search tests for its end once per this many nodes; a search of less than
 // SHORT_SEARCH_TIME milliseconds, which the longer interval would overrun, and a ponder search,
 // which the opponent's move ends on the engine's own time, once per SHORT_STOP_TEST_INTERVAL
@@ -11,7 +13,10 @@ constexpr int SHORT_STOP_TEST_INTERVAL = 1024;
 constexpr int SHORT_SEARCH_TIME = 1000;
 
 // Stopwatch
-// Wall-clock milliseconds (seconds * 1000 + milliseconds).
+// Milliseconds of the monotonic clock, from an arbitrary start: every elapsed time is measured
+// on it, since a change of the system's date (a time server, the user) does not move it.
+long long monotonicMilliseconds();
+// Wall-clock milliseconds since the epoch, for seeds only.
 long long wallClockMilliseconds();
 // Restarts the stopwatch (start-up and every search): sets searchStart.
 void startStopwatch();
@@ -40,8 +45,8 @@ void testSearchStop();
 // Adds the part of a helper thread's nodeCount not yet counted to helperNodes.
 void publishNodeCount();
 // Nodes of all threads of the running or the last search: nodeCount and helperNodes.
-unsigned long long searchedNodes();
-// Counts one node in nodeCount (wrapping, never overflowing) and runs the stop test when the
+uint64_t searchedNodes();
+// Counts one node in nodeCount and runs the stop test when the
 // count before it has none of the bits of stopTestMask set, and when it reaches searchNodeLimit
 // or levelNodeLimit.
 void countNode();

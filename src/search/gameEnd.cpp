@@ -10,11 +10,9 @@
 #include "board/makeMove.h"
 #include "board/moveGen.h"
 #include "board/state.h"
-#include "commands/state.h"
 #include "notation/textInput.h"
 #include "search/alphaBeta.h"
 #include "search/state.h"
-#include "startup/state.h"
 
 namespace {
 
@@ -48,7 +46,7 @@ void announce(const char* result) {
         std::fprintf(gameLog, "%s}\n", result);
         flushGameLog();
     }
-    if (xboardMode)
+    if (searchLimits.xboardMode)
         std::fflush(stdout);
 }
 
@@ -97,7 +95,7 @@ void flushGameLog() {
 int checkResign() {
     // An interface ends the game at the first "resign"; saying it again is noise.
     if (!resignSent && lastScore <= resignThreshold && lastScore >= RESIGN_MATE_LIMIT &&
-        engineClock > RESIGN_MIN_CLOCK) {
+        searchLimits.engineClock > RESIGN_MIN_CLOCK) {
         std::printf("resign\n");
         std::fflush(stdout);
         resignSent = 1;

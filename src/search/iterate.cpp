@@ -1,6 +1,7 @@
 // Iterative deepening at the root, the xboard time allotment, pondering and the thinking lines.
 #include "search/iterate.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include "board/state.h"
 #include "book/bookProbe.h"
 #include "book/state.h"
-#include "commands/state.h"
 #include "notation/moveNotation.h"
 #include "search/alphaBeta.h"
 #include "search/clock.h"
@@ -43,6 +43,9 @@ constexpr int ASPIRATION_WINDOW = 30;
 constexpr int HARD_LIMIT_FACTOR = 3;
 constexpr int HARD_CLOCK_SHARE = 4;
 constexpr int CLOCK_RESERVE = 1000;
+// The soft limit of a search for a fixed time per move: never reached. Small enough that a
+// level's share of it (a percentage) stays in range.
+constexpr long long NO_SOFT_LIMIT = LLONG_MAX / 100;
 
 // A mate score ends the search. Reductions and pruning can hide a shorter mate than the one
 // found, and so can the helpers' entries in the shared table, whose mates were found at other
@@ -99,7 +102,7 @@ void writeLineToTable(MoveList& line, int score) {
 }
 
 void reportLine(const MoveList& line, int depth, int score) {
-    if (pondering)
+    if (searchLimits.pondering)
         printPonderThinking(line, depth, score);
     else
         printThinking(line, depth, score);
@@ -148,18 +151,18 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
     if (!mainSearchThread)
         return;
     lastScore = score;
-    if (uciMode) {
+    if (searchLimits.uciMode) {
         printUciInfo(line, depth, score, 0);
         return;
     }
     int elapsed = elapsedTime();
-    unsigned long long nodes = searchedNodes();
-    unsigned long long rate = elapsed > 0 ? nodes / static_cast<unsigned>(elapsed) : 0;
-    if (xboardMode || xboardThinking) {
-        if (!postMode)
+    uint64_t nodes = searchedNodes();
+    uint64_t rate = elapsed > 0 ? nodes / static_cast<unsigned>(elapsed) : 0;
+    if (searchLimits.xboardMode || xboardThinking) {
+        if (!searchLimits.postMode)
             return;
         std::printf("%d %d %d %llu", depth > line.size() ? depth : line.size(), score, elapsed / 10,
-                    nodes);
+                    static_cast<unsigned long long>(nodes));
         if (ponder)
             std::printf(" (... %s ", ponderMove);
         else
@@ -181,7 +184,7 @@ int searchFromRoot(MoveList& line, long long softTime);
 // silent, without a time limit of its own; the main thread stops it.
 void searchAsHelper() {
     MoveList line;
-    searchFromRoot(line, LLONG_MAX);
+    searchFromRoot(line, NO_SOFT_LIMIT);
 }
 
 // Searches root move i (made on the board) for the side to move; a zero window around alpha
@@ -225,7 +228,7 @@ int searchMultiPv(MoveList& line, int count) {
                 if (taken[static_cast<size_t>(i)])
                     continue;
                 int score = searchRootMove(i, depth, alpha, INFINITE_SCORE, chosen < 0, childLine);
-                if (moveNow)
+                if (searchLimits.moveNow)
                     return best;
                 if (chosen < 0 || score > alpha) {
                     chosen = i;
@@ -254,7 +257,7 @@ int searchMultiPv(MoveList& line, int count) {
         writeLineToTable(line, best);
         // The other dialogues show one thinking line per move, best first.
         for (size_t r = 0; r < lines.size(); ++r)
-            if (uciMode)
+            if (searchLimits.uciMode)
                 printUciInfo(lines[r], iterationDepth, scores[r], static_cast<int>(r) + 1);
             else
                 printThinking(lines[r], iterationDepth, scores[r]);
@@ -263,38 +266,54 @@ int searchMultiPv(MoveList& line, int count) {
         if (best > MATE_BOUND || best < -MATE_BOUND)
             return best;
         ++iterationDepth;
-        if (iterationDepth > maxDepth)
+        if (iterationDepth > searchLimits.maxDepth)
             return best;
     }
 }
 
 } // namespace
 
+void setTimeControl(TimeField field, long long milliseconds) {
+    long long low =
+        field == TimeField::ENGINE_CLOCK || field == TimeField::OPPONENT_CLOCK ? -MAX_CLOCK_MS : 0;
+    long long high = field == TimeField::INCREMENT ? MAX_INCREMENT_MS : MAX_CLOCK_MS;
+    int value = static_cast<int>(std::min(std::max(milliseconds, low), high));
+    if (field == TimeField::ENGINE_CLOCK)
+        searchLimits.engineClock = value;
+    else if (field == TimeField::OPPONENT_CLOCK)
+        searchLimits.opponentClock = value;
+    else if (field == TimeField::INCREMENT)
+        searchLimits.timeIncrement = value;
+    else
+        searchLimits.searchTime = value;
+}
+
 int allotMoveTime() {
     return allotMoveTime(gameHistory.size(), 0);
 }
 
 int allotMoveTime(int played, int movesToGo) {
-    int remaining = engineClock - 1000;
-    int movesLeft = 80 - played / 2;
+    // In 64 bits: the bounded clocks and their sums fit with room to spare.
+    long long remaining = searchLimits.engineClock - 1000LL;
+    long long movesLeft = 80 - played / 2;
     if (movesLeft < 40)
         movesLeft = 40;
     if (movesToGo > 0)
         movesLeft = movesToGo;
-    int time;
+    long long time;
     if (played <= 3) {
         time = remaining / movesLeft;
     } else {
-        int increment = timeIncrement;
-        int opponent = opponentClock;
+        long long increment = searchLimits.timeIncrement;
+        long long opponent = searchLimits.opponentClock;
         if (remaining <= increment + opponent) {
             time = remaining / movesLeft + increment;
         } else {
             // Ahead on the clock: spend part of the lead now.
             double share = remaining > 60000 ? 0.5 : 0.2;
-            time =
-                static_cast<int>((remaining / movesLeft + increment) +
-                                 share * (static_cast<double>(remaining) - opponent - increment));
+            time = static_cast<long long>(
+                static_cast<double>(remaining / movesLeft + increment) +
+                share * static_cast<double>(remaining - opponent - increment));
         }
     }
     if (played <= 13 && time > 9000)
@@ -303,7 +322,7 @@ int allotMoveTime(int played, int movesToGo) {
         time = 7000;
     if (played <= 3 && time > 5000)
         time = 5000;
-    if (timeIncrement != 0 && remaining < timeIncrement)
+    if (searchLimits.timeIncrement != 0 && remaining < searchLimits.timeIncrement)
         time = remaining;
     bool raised = time <= 50;
     if (time < 50)
@@ -312,14 +331,15 @@ int allotMoveTime(int played, int movesToGo) {
         time = 500;
     // On a low clock these floors would spend more than is left: then never more than half of
     // it, less what the interface and the pipes take per move.
-    int ceiling = engineClock / 2 - moveOverhead;
+    long long ceiling = searchLimits.engineClock / 2 - moveOverhead;
     if (raised && time > ceiling)
         time = ceiling > 0 ? ceiling : 0;
-    return time;
+    return static_cast<int>(std::min<long long>(time, INT_MAX));
 }
 
 int hardMoveTime(int softTime) {
-    long long clockShare = (static_cast<long long>(engineClock) - CLOCK_RESERVE) / HARD_CLOCK_SHARE;
+    long long clockShare =
+        (static_cast<long long>(searchLimits.engineClock) - CLOCK_RESERVE) / HARD_CLOCK_SHARE;
     long long hard = static_cast<long long>(softTime) * HARD_LIMIT_FACTOR;
     if (hard > clockShare)
         hard = clockShare;
@@ -327,25 +347,30 @@ int hardMoveTime(int softTime) {
 }
 
 int searchPosition(MoveList& line, int bookAllowed) {
-    if (xboardMode == 1 && xboardTiming == TIME_FROM_CLOCK && !analyzing)
-        searchTime = allotMoveTime();
+    if (searchLimits.xboardMode == 1 && searchLimits.xboardTiming == TIME_FROM_CLOCK &&
+        !searchLimits.analyzing)
+        searchLimits.searchTime = allotMoveTime();
     // Without the time manager the one limit is both: an iteration runs until it is reached.
     // With it the allotment from the clock (xboard's or UCI's) is the soft limit and the hard
-    // one stops the search.
-    long long softTime = searchTime;
+    // one stops the search; a fixed time per move has no soft limit and is searched to its end.
+    long long softTime = searchLimits.searchTime;
     bool fromClock =
-        ((xboardMode == 1 && xboardTiming == TIME_FROM_CLOCK) || uciClockTiming) && !analyzing;
+        ((searchLimits.xboardMode == 1 && searchLimits.xboardTiming == TIME_FROM_CLOCK) ||
+         searchLimits.uciClockTiming) &&
+        !searchLimits.analyzing;
     if (searchSwitches.timeManager && fromClock)
-        searchTime = hardMoveTime(searchTime);
+        searchLimits.searchTime = hardMoveTime(searchLimits.searchTime);
+    else
+        softTime = NO_SOFT_LIMIT;
 
-    if (bookAllowed == 1 && ownBook && searchTime > BOOK_MIN_TIME && bookAvailable) {
+    if (bookAllowed == 1 && ownBook && searchLimits.searchTime > BOOK_MIN_TIME && bookAvailable) {
         line = probeBook(board.signature, 0);
         if (!line.empty())
             return 0;
     }
     if (strengthLevel == 0) {
         // Helpers search beside the main thread; a level keeps to one thread, as calibrated.
-        moveNow = 0;
+        searchLimits.moveNow = 0;
         startHelperThreads(searchThreads, searchAsHelper);
         int score = searchFromRoot(line, softTime);
         stopHelperThreads();
@@ -354,10 +379,11 @@ int searchPosition(MoveList& line, int bookAllowed) {
     // The level spends its share of the time; the setting itself is kept for the next move.
     // It keeps to one thread, as calibrated.
     helperNodes = 0;
-    int fullTime = searchTime;
-    searchTime = static_cast<int>(static_cast<long long>(searchTime) * strengthTimePercent / 100);
+    int fullTime = searchLimits.searchTime;
+    searchLimits.searchTime = static_cast<int>(static_cast<long long>(searchLimits.searchTime) *
+                                               strengthTimePercent / 100);
     int score = searchFromRoot(line, softTime * strengthTimePercent / 100);
-    searchTime = fullTime;
+    searchLimits.searchTime = fullTime;
     levelNodeLimit = 0;
     return score;
 }
@@ -367,19 +393,20 @@ namespace {
 // The search after the book: iterative deepening from the root. With the time manager no
 // iteration starts past half of softTime (milliseconds).
 int searchFromRoot(MoveList& line, long long softTime) {
-    if (mainSearchThread && !pondering && postMode == 1 && xboardMode == 0 && !xboardThinking &&
-        !uciMode) {
+    if (mainSearchThread && !searchLimits.pondering && searchLimits.postMode == 1 &&
+        searchLimits.xboardMode == 0 && !xboardThinking && !searchLimits.uciMode) {
         std::printf("ply score knodes   t  knps best line\n");
         std::fflush(stdout);
     }
     nodeCount = 0;
     if (mainSearchThread)
-        moveNow = 0;
+        searchLimits.moveNow = 0;
     // The opponent's move ends a ponder search on the engine's own time, so it is looked for
     // as often as a short search looks at its clock.
     // A UCI interface keeps its own clock and expects prompt answers to every line.
     bool shortTest = mainSearchThread &&
-                     (uciMode || pondering || (!analyzing && searchTime < SHORT_SEARCH_TIME));
+                     (searchLimits.uciMode || searchLimits.pondering ||
+                      (!searchLimits.analyzing && searchLimits.searchTime < SHORT_SEARCH_TIME));
     stopTestMask = shortTest ? SHORT_STOP_TEST_INTERVAL - 1 : STOP_TEST_INTERVAL - 1;
     startStopwatch();
 
@@ -393,7 +420,8 @@ int searchFromRoot(MoveList& line, long long softTime) {
         reportLine(line, startDepth, tableScore);
     }
     // At a level the node budget stops the search only once it has a move to play.
-    levelNodeLimit = strengthLevel != 0 && !line.empty() ? strengthNodeBudget : 0;
+    levelNodeLimit =
+        strengthLevel != 0 && !line.empty() ? static_cast<uint64_t>(strengthNodeBudget) : 0;
 
     rootMoveNumber = 0;
     generateRootMoves();
@@ -406,7 +434,7 @@ int searchFromRoot(MoveList& line, long long softTime) {
         drawRootMargins(rootMoves);
 
     iterationDepth = startDepth + helperDepthOffset;
-    if (iterationDepth > maxDepth)
+    if (iterationDepth > searchLimits.maxDepth)
         return tableScore;
     if (multiPv > 1)
         return searchMultiPv(line, multiPv);
@@ -450,11 +478,11 @@ int searchFromRoot(MoveList& line, long long softTime) {
                 score = DRAW_SCORE;
             score += margin;
             unmakeMove(rootMoves, i);
-            if (moveNow) {
+            if (searchLimits.moveNow) {
                 // Stopped before any line was found (input already waiting at the first node,
                 // or the time spent in the first iteration): under an interface a move not
                 // played is a game lost on time, so the root move ordered first is played.
-                if (line.empty() && !pondering && xboardMode == 1)
+                if (line.empty() && !searchLimits.pondering && searchLimits.xboardMode == 1)
                     line.push(rootMoves[0]);
                 return 0;
             }
@@ -490,7 +518,7 @@ int searchFromRoot(MoveList& line, long long softTime) {
             continue;
         }
         storeHash(alpha, bestMove, depth, flag);
-        if (!pondering) {
+        if (!searchLimits.pondering) {
             printThinking(line, iterationDepth, alpha);
             writeLineToTable(line, alpha);
         } else {
@@ -501,16 +529,16 @@ int searchFromRoot(MoveList& line, long long softTime) {
         if (strengthLevel != 0) {
             // The next iteration would cost several times as much: past half the budget it
             // is not begun, so that the level's depth does not hang on where the cut falls.
-            if (nodeCount >= strengthNodeBudget / 2)
+            if (nodeCount >= static_cast<uint64_t>(strengthNodeBudget / 2))
                 return alpha;
-            levelNodeLimit = strengthNodeBudget;
+            levelNodeLimit = static_cast<uint64_t>(strengthNodeBudget);
         }
         ++iterationDepth;
-        if (iterationDepth > maxDepth)
+        if (iterationDepth > searchLimits.maxDepth)
             return alpha;
         // Past half the soft limit the next iteration, which takes longer than all before it,
         // would not finish.
-        if (searchSwitches.timeManager && !pondering && !analyzing &&
+        if (searchSwitches.timeManager && !searchLimits.pondering && !searchLimits.analyzing &&
             2LL * elapsedTime() > softTime)
             return alpha;
         if (searchSwitches.aspirationWindows && iterationDepth >= ASPIRATION_MIN_DEPTH &&
@@ -536,22 +564,22 @@ void ponderSearch(MoveList& line) {
     } else {
         std::strcpy(ponderMove, "???");
     }
-    pondering = 1;
-    int savedDepth = maxDepth;
-    maxDepth = PONDER_DEPTH;
+    searchLimits.pondering = 1;
+    int savedDepth = searchLimits.maxDepth;
+    searchLimits.maxDepth = PONDER_DEPTH;
     searchPosition(line, 0);
-    pondering = 0;
-    maxDepth = savedDepth;
+    searchLimits.pondering = 0;
+    searchLimits.maxDepth = savedDepth;
     if (replyMade)
         unmakeMove(expected, 0);
 }
 
 bool analysisSearch(MoveList& line) {
-    analyzing = 1;
+    searchLimits.analyzing = 1;
     searchPosition(line, 0);
-    analyzing = 0;
+    searchLimits.analyzing = 0;
     rootMoveNumber = rootMoves.size();
-    return moveNow == 0;
+    return searchLimits.moveNow == 0;
 }
 
 void printThinking(const MoveList& line, int depth, int score) {

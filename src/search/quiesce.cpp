@@ -5,7 +5,6 @@
 #include "board/makeMove.h"
 #include "board/moveGen.h"
 #include "board/state.h"
-#include "commands/state.h"
 #include "eval/evaluate.h"
 #include "search/alphaBeta.h"
 #include "search/clock.h"
@@ -90,7 +89,7 @@ int quiesce(int side, int ply, int depth, int alpha, int beta) {
         }
         int score = -quiesce(them, ply + 1, depth - 4, -beta, -alpha);
         unmakeMove(moves, i);
-        if (moveNow)
+        if (searchLimits.moveNow)
             return 0;
         if (score > alpha) {
             if (score >= beta) {

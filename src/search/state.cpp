@@ -26,8 +26,7 @@ thread_local Move killer1[KILLER_PLIES];
 thread_local Move killer2[KILLER_PLIES];
 
 // Flags and counters of the running search (see the header).
-thread_local int nodeCount = 0;
-int pondering = 0;
+thread_local uint64_t nodeCount = 0;
 thread_local int followPv = 0;
 thread_local int nullMoveMade = 0;
 thread_local int iterationDepth = 0;
@@ -40,8 +39,7 @@ int xboardThinking = 0;
 thread_local unsigned stopTestMask = STOP_TEST_INTERVAL - 1;
 // Set at start-up; the interfaces may change it.
 int moveOverhead = 30;
-// Written by analysisSearch and the root loop.
-int analyzing = 0;
+// Written by the root loop.
 thread_local int rootMoveNumber = 0;
 // Filled by the analysis's input test, emptied by readInputCharacter.
 char heldInput[HELD_INPUT_SIZE];
@@ -50,7 +48,6 @@ int heldNext = 0;
 // Interface settings of the running dialogue (see the header).
 int multiPv = 1;
 MoveList rootFilter;
-unsigned searchNodeLimit = 0;
 void (*lineInputTest)() = nullptr;
 
 // The profile chosen and its switches, written by setSearchProfile.
@@ -63,7 +60,18 @@ int strengthMargin = 0;
 int strengthTimePercent = 100;
 uint64_t strengthRandomState = 0;
 thread_local int rootMargins[64][64];
-thread_local int levelNodeLimit = 0;
+thread_local uint64_t levelNodeLimit = 0;
+
+// Written by the dialogues before and during a search, read by the search.
+SearchLimits searchLimits;
+// Written by the thinking output, cleared by a new game.
+int lastScore = 0;
+// Written by the dialogues' options.
+int resignThreshold = -99999;
+// Written by checkResign, cleared by a new game.
+int resignSent = 0;
+// Opened at start-up; closed by flushGameLog when it cannot be written.
+FILE* gameLog = nullptr;
 
 // Storage reused node after node; lists keep their capacity when cleared.
 thread_local MoveList plyMoves[MAX_PLY];
@@ -77,8 +85,8 @@ thread_local std::vector<int> orderingScores;
 int searchThreads = 1;
 thread_local int mainSearchThread = 1;
 thread_local int helperDepthOffset = 0;
-std::atomic<unsigned long long> helperNodes{0};
-thread_local unsigned publishedNodes = 0;
+std::atomic<uint64_t> helperNodes{0};
+thread_local uint64_t publishedNodes = 0;
 std::vector<std::thread> helperThreads;
 std::mutex poolMutex;
 std::condition_variable poolSignal;

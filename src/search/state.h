@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -54,11 +55,9 @@ extern thread_local Move killer1[KILLER_PLIES];
 // Per search thread.
 extern thread_local Move killer2[KILLER_PLIES];
 
-// Nodes (alphaBeta and quiesce calls) of the current search; wraps rather than overflows.
+// Nodes (alphaBeta and quiesce calls) of the current search.
 // Per search thread.
-extern thread_local int nodeCount;
-// 1 while the ponder search runs: no time limit.
-extern int pondering;
+extern thread_local uint64_t nodeCount;
 // 1 from the start of an iteration until the first node reaches the horizon (no null moves).
 // Per search thread.
 extern thread_local int followPv;
@@ -87,9 +86,6 @@ extern thread_local unsigned stopTestMask;
 // Milliseconds kept back from every allotment from the clock for the delays of the interface
 // and the pipes (default 30).
 extern int moveOverhead;
-// 1 while the analysis search runs: no time limit, and a waiting "." line is answered by the
-// periodic input test instead of ending the search.
-extern int analyzing;
 // Index in rootMoves of the root move being searched (the status line of the analysis).
 // Per search thread.
 extern thread_local int rootMoveNumber;
@@ -103,10 +99,9 @@ extern int heldNext;
 extern int multiPv;
 // Root moves the search may play; empty: every legal move.
 extern MoveList rootFilter;
-// The search stops once nodeCount reaches this many nodes; 0: no limit.
-extern unsigned searchNodeLimit;
 // A line-based dialogue's own test of waiting input, called by the periodic stop test in place
-// of the character peek; it answers what it can at once and sets moveNow to end the search.
+// of the character peek; it answers what it can at once and sets searchLimits.moveNow to end
+// the search.
 // nullptr: the character peek.
 extern void (*lineInputTest)();
 
@@ -149,7 +144,63 @@ extern thread_local int rootMargins[64][64];
 // Node count at which the running search stops at a level (its budget, armed once the search
 // has a move to play); 0 for no such limit.
 // Per search thread.
-extern thread_local int levelNodeLimit;
+extern thread_local uint64_t levelNodeLimit;
+
+// How the xboard dialogue times the engine's moves: by the engine's own time setting until the
+// interface sends a clock ("level", "time") or a fixed time per move ("st", which a clock
+// sent afterwards does not override; "level" does).
+constexpr int TIME_OWN_SETTING = 0;
+constexpr int TIME_FROM_CLOCK = 1;
+constexpr int TIME_FIXED = 2;
+
+// The limits of a search and the form of its output: set by the dialogues before a search
+// (the stop signal, the time after "ponderhit" and the clocks also while it runs) and read by
+// the search. One for all search threads.
+struct SearchLimits {
+    // Set by "?", by waiting input and by a limit reached: the running search stops and moves.
+    // Every search thread sees it at its next stop test.
+    std::atomic<int> moveNow{0};
+    // Time per move in milliseconds (the engine's own setting, "st", "movetime", or the
+    // allotment from a clock).
+    int searchTime = 15000;
+    // Maximum search depth in plies, 1..64.
+    int maxDepth = 32;
+    // The search stops once nodeCount reaches this many nodes; 0: no limit.
+    uint64_t searchNodeLimit = 0;
+    // 1 while the ponder search runs: no time limit.
+    int pondering = 0;
+    // 1 while the analysis search runs: no time limit, and a waiting "." line is answered by
+    // the periodic input test instead of ending the search.
+    int analyzing = 0;
+    // Engine's and opponent's remaining time and the increment per move in ms, bounded by
+    // setTimeControl: "time", "otim", "level" and the clocks of a UCI "go".
+    int engineClock = 0;
+    int opponentClock = 0;
+    int timeIncrement = 0;
+    // TIME_OWN_SETTING, TIME_FROM_CLOCK or TIME_FIXED, set by the xboard dialogue.
+    int xboardTiming = TIME_OWN_SETTING;
+    // 1 while a UCI "go" searches for a time allotted from its clocks (not pondering, not
+    // infinite).
+    int uciClockTiming = 0;
+    // The dialect of the output: 0 console dialogue, 1 xboard dialogue ("xboard" sets it and
+    // nothing clears it); 1 in the UCI dialogue ("uci" sets it and nothing clears it); the
+    // thinking output switch (xboard: thinking lines; console: the column header only).
+    int xboardMode = 0;
+    int uciMode = 0;
+    int postMode = 1;
+};
+extern SearchLimits searchLimits;
+
+// Score of the last search in centipawns (written by the thinking output, read by the draw
+// offer and the resignation rule).
+extern int lastScore;
+// Score in centipawns at or below which the engine resigns (the dialogues' setting).
+extern int resignThreshold;
+// 1 once "resign" has been sent in the current game ("new" and "setboard" start another).
+extern int resignSent;
+// "games.pgn" opened for appending at start-up, written by the dialogues and the game-end
+// announcement; nullptr when it could not be opened.
+extern FILE* gameLog;
 
 // Each node's generated moves and the line it hands to its children, indexed by ply.
 // Per search thread.
@@ -178,9 +229,9 @@ extern thread_local int mainSearchThread;
 extern thread_local int helperDepthOffset;
 // Nodes the helpers of the running (or last) search have counted, shared: each helper adds its
 // own in batches at its stop-test interval and once more when it stops.
-extern std::atomic<unsigned long long> helperNodes;
+extern std::atomic<uint64_t> helperNodes;
 // Per search thread: part of a helper's nodeCount already added to helperNodes.
-extern thread_local unsigned publishedNodes;
+extern thread_local uint64_t publishedNodes;
 // The pool: the helper threads created so far, and under poolMutex the round of work (raised
 // for every search that uses helpers), the helpers taking part in it, those that have copied
 // the position and those that have stopped, and the request to end (at exit).

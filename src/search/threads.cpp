@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "board/state.h"
-#include "commands/state.h"
 #include "eval/pawnHash.h"
 #include "eval/state.h"
 #include "search/clock.h"
@@ -124,11 +123,11 @@ void stopHelperThreads() {
     std::unique_lock<std::mutex> lock(poolMutex);
     if (poolActive == 0)
         return;
-    int stopped = moveNow;
-    moveNow = 1;
+    int stopped = searchLimits.moveNow;
+    searchLimits.moveNow = 1;
     poolSignal.wait(lock, [] { return poolStopped == poolActive; });
     poolActive = 0;
-    moveNow = stopped;
+    searchLimits.moveNow = stopped;
 }
 
 bool hasHelperThreads() {
@@ -141,7 +140,7 @@ void endHelperThreads() {
         poolQuit = true;
         // A search still running (the program ends in the middle of one) lets its helpers go.
         if (poolActive > 0)
-            moveNow = 1;
+            searchLimits.moveNow = 1;
     }
     poolSignal.notify_all();
     for (std::thread& thread : helperThreads)

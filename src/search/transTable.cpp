@@ -26,7 +26,10 @@ constexpr int COUNTER_LIMIT = 1 << 30;
 constexpr int MAX_TABLE_LINE = 64;
 
 // Large pages of the processor: a table aligned to them and advised to the kernel lives in a
-// few hundred TLB entries instead of tens of thousands, and is faulted in 2 MB at a time.
+// few hundred TLB entries instead of tens of thousands. Their first touch is slow (the kernel
+// finds and zeroes 2 MB at a time, compacting memory for it), so the table touches them all
+// when it is sized and when it is cleared, before the dialogue answers, and never leaves that
+// cost to the clock of a search.
 constexpr size_t LARGE_PAGE_BYTES = size_t{2} << 20;
 
 HashSlot& slotOfCurrentPosition() {
@@ -34,9 +37,9 @@ HashSlot& slotOfCurrentPosition() {
 }
 
 // Zeroed memory of at least bytes for the table, on large pages where the system allows
-// (an aligned anonymous mapping with the kernel's huge-page advice), else from calloc, which
-// also hands out zeroed pages lazily. Sets hashTableBytes and hashTableMapped; nullptr when
-// neither way has the memory.
+// (an aligned anonymous mapping with the kernel's huge-page advice), else from calloc. Every
+// page is written once here, so that the memory is in place before any search runs. Sets
+// hashTableBytes and hashTableMapped; nullptr when neither way has the memory.
 void* obtainTableMemory(size_t bytes) {
     size_t rounded = (bytes + LARGE_PAGE_BYTES - 1) / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES;
     size_t reserved = rounded + LARGE_PAGE_BYTES;
@@ -56,11 +59,14 @@ void* obtainTableMemory(size_t bytes) {
 #ifdef MADV_HUGEPAGE
         madvise(table, rounded, MADV_HUGEPAGE);
 #endif
+        std::memset(table, 0, rounded);
         hashTableBytes = rounded;
         hashTableMapped = true;
         return table;
     }
     void* table = std::calloc(bytes, 1);
+    if (table != nullptr)
+        std::memset(table, 0, bytes);
     hashTableBytes = table != nullptr ? bytes : 0;
     hashTableMapped = false;
     return table;
@@ -77,17 +83,11 @@ void releaseTableMemory(void* table) {
     hashTableMapped = false;
 }
 
-// Sets every byte of the table to 0. The kernel refills a dropped page of a private anonymous
-// mapping with zeros when it is next touched, so a cleared mapping costs no write now and is
-// faulted in only once, by the search that uses it.
+// Sets every byte of the table to 0 in place: the pages stay with the table (dropping them
+// would make the next search pay for faulting them in again).
 void zeroTableMemory(void* table) {
-    if (table == nullptr)
-        return;
-#ifdef __linux__
-    if (hashTableMapped && madvise(table, hashTableBytes, MADV_DONTNEED) == 0)
-        return;
-#endif
-    std::memset(table, 0, hashTableBytes);
+    if (table != nullptr)
+        std::memset(table, 0, hashTableBytes);
 }
 
 void countProbe(int& counter) {
@@ -183,8 +183,6 @@ void limitHashEntries() {
 }
 
 bool allocateHashTable() {
-    // Fresh memory is zeroed page by page as it is first touched: a large table costs nothing
-    // until it is used.
     releaseTableMemory(hashTable);
     // Zeroed memory holds valid empty slots: a lock-free atomic word is its plain value.
     hashTable = static_cast<HashSlot*>(
@@ -227,8 +225,8 @@ void releaseHashTables() {
 void restoreHashTables() {
     std::printf("restoring hash tables ... ");
     std::fflush(stdout);
-    hashEntries = hashEntriesForMegabytes(static_cast<long long>(savedHashEntries) *
-                                          HASH_ENTRY_SIZE / BYTES_PER_MB);
+    // The size the table had, whatever set it: the "hashsize" range is no bound here.
+    hashEntries = savedHashEntries;
     allocateHashTableOrSmaller();
     clearHash();
     // resizePawnTable keeps the size within the pawn table's limits.

@@ -10,7 +10,7 @@
 constexpr int HASH_ENTRY_SIZE = 16;
 constexpr int BYTES_PER_MB = 1048576;
 constexpr int HASH_ENTRIES_PER_MB = BYTES_PER_MB / HASH_ENTRY_SIZE;
-// Sizes in MB that "hashsize", the tool's search and the restore after book work accept.
+// Sizes in MB that "hashsize" and the tool's search accept.
 constexpr int MIN_HASH_MB = 1;
 constexpr int MAX_HASH_MB = 512;
 // A memory size ("memory", "m=") keeps this many MB for the pawn table and the other tables.
@@ -60,9 +60,8 @@ int hashTableMegabytes();
 // at least 1; sizes beyond MAX_MEMORY_MB count as MAX_MEMORY_MB. Allocates nothing.
 void setHashEntriesFromMegabytes(int megabytes);
 // Bytes that the transposition table and the pawn table may take together: half of the
-// machine's physical memory. A table takes its pages only as the search fills it, so an
-// allocation that succeeds proves nothing; a table beyond this would push the machine into
-// swapping or the out-of-memory killer during a long search.
+// machine's physical memory. A table takes all its pages as it is sized; one beyond this would
+// push the machine into swapping or the out-of-memory killer.
 long long tableMemoryLimit();
 // The largest table in whole MB that an interface may ask for: the memory limit, and no more
 // entries than hashEntries can count.
@@ -70,8 +69,9 @@ int largestHashMegabytes();
 // Cuts hashEntries so that the table and the pawn table in place fit in tableMemoryLimit,
 // with one warning line when it cuts. Every way of sizing the table passes through here.
 void limitHashEntries();
-// Allocates hashEntries cleared entries (releasing any old table); false when it cannot.
-// The statistics counters are set to 0.
+// Allocates hashEntries cleared entries (releasing any old table), every page of them written
+// once so that no search pays for its first touch; false when it cannot. The statistics
+// counters are set to 0.
 bool allocateHashTable();
 // Allocates hashEntries entries, first cut to the memory limit (limitHashEntries); when that
 // fails, halves the count until an allocation succeeds and says so in one line. Ends the
@@ -79,13 +79,13 @@ bool allocateHashTable();
 void allocateHashTableOrSmaller();
 // Around book creation and pruning: shrinks both tables to their smallest sizes, remembering
 // the sizes in savedHashEntries and savedPawnKilobytes; the restore gives the main table the
-// remembered size in whole MB within MIN_HASH_MB..MAX_HASH_MB and the pawn table its
+// remembered number of entries (through allocateHashTableOrSmaller) and the pawn table its
 // kilobytes within the pawn limits. Both print their progress line and leave empty tables.
 void releaseHashTables();
 void restoreHashTables();
 
 // Entries
-// Empties every entry and sets the four counters to 0.
+// Empties every entry in place (the pages stay with the table) and sets the four counters to 0.
 void clearHash();
 // The entry a slot holds now (a zero signature when it is empty).
 HashEntry readHashSlot(const HashSlot& slot);

@@ -3,11 +3,11 @@
 #include "startup/benchmark.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "board/setup.h"
-#include "commands/state.h"
 #include "eval/pawnHash.h"
 #include "notation/textInput.h"
 #include "search/clock.h"
@@ -87,10 +87,10 @@ int runCommandLineBenchmark(int argc, const char* const* argv) {
         return 1;
     setSearchProfile(profile);
     searchThreads = threads;
-    searchTime = INT_MAX;
-    postMode = 0;
+    searchLimits.searchTime = INT_MAX;
+    searchLimits.postMode = 0;
     xboardThinking = 1;
-    unsigned long long nodes = 0;
+    uint64_t nodes = 0;
     long long milliseconds = 0;
     int number = 0;
     for (const BenchPosition& position : BENCH_POSITIONS) {
@@ -101,19 +101,19 @@ int runCommandLineBenchmark(int argc, const char* const* argv) {
         clearGameHistory();
         if (!setupFromFenRecord(position.fen))
             return 1;
-        maxDepth = depth > 0 ? depth : position.depth;
+        searchLimits.maxDepth = depth > 0 ? depth : position.depth;
         MoveList line;
         long long start = wallClockMilliseconds();
         searchPosition(line, 0);
         long long spent = wallClockMilliseconds() - start;
-        std::printf("position %d depth %d nodes %llu time %lld ms\n", ++number, maxDepth,
-                    searchedNodes(), spent);
+        std::printf("position %d depth %d nodes %llu time %lld ms\n", ++number,
+                    searchLimits.maxDepth, static_cast<unsigned long long>(searchedNodes()), spent);
         nodes += searchedNodes();
         milliseconds += spent;
     }
-    std::printf("%llu nodes %llu nps\n", nodes,
-                nodes * 1000 /
-                    static_cast<unsigned long long>(milliseconds > 0 ? milliseconds : 1));
+    uint64_t rate = nodes * 1000 / static_cast<uint64_t>(milliseconds > 0 ? milliseconds : 1);
+    std::printf("%llu nodes %llu nps\n", static_cast<unsigned long long>(nodes),
+                static_cast<unsigned long long>(rate));
     std::fflush(stdout);
     return 0;
 }

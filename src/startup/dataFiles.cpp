@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "book/state.h"
+#include "notation/fileInput.h"
 #include "startup/state.h"
 
 // The build names the installation's layout; these are its defaults.
@@ -42,8 +43,9 @@ bool joinPath(const char* directory, const char* name, char* path, int size) {
     return length >= 0 && length < size;
 }
 
-bool isReadableFile(const char* path) {
-    FILE* file = std::fopen(path, "rb");
+// notRegular: path names something that is no regular file.
+bool isReadableFile(const char* path, bool& notRegular) {
+    FILE* file = openRegularFile(path, notRegular);
     if (file == nullptr)
         return false;
     std::fclose(file);
@@ -134,17 +136,21 @@ void findSearchDirectories(const char* argument0) {
     addSearchDirectory(installedDataDirectory());
 }
 
-FILE* openIniFile() {
+FILE* openIniFile(bool& notRegular) {
     iniDirectory[0] = 0;
+    notRegular = false;
     char path[JOINED_PATH_SIZE];
-    FILE* file =
-        joinPath(programPath, iniFileName, path, sizeof path) ? std::fopen(path, "r") : nullptr;
-    if (file != nullptr || localFilesOnly || iniFileName[0] == '/')
+    FILE* file = joinPath(programPath, iniFileName, path, sizeof path)
+                     ? openRegularFile(path, notRegular)
+                     : nullptr;
+    if (file != nullptr || notRegular || localFilesOnly || iniFileName[0] == '/')
         return file;
     for (int k = 0; k < searchDirectoryCount; ++k) {
         if (!joinPath(searchDirectories[k], iniFileName, path, sizeof path))
             continue;
-        file = std::fopen(path, "r");
+        // Something other than a file under the name in a search directory is passed by.
+        bool passed = false;
+        file = openRegularFile(path, passed);
         if (file == nullptr)
             continue;
         // The name may hold directories of its own; a book named in the file is looked for
@@ -160,14 +166,17 @@ FILE* openIniFile() {
 void locateBook() {
     bookLocation[0] = 0;
     const char* name = bookState.fileName;
-    if (localFilesOnly || name[0] == 0 || name[0] == '/' || isReadableFile(name))
+    // A name that is there but no regular file stays, for the open to refuse with its line.
+    bool notRegular = false;
+    if (localFilesOnly || name[0] == 0 || name[0] == '/' || isReadableFile(name, notRegular) ||
+        notRegular)
         return;
     char path[JOINED_PATH_SIZE];
     if (iniDirectory[0] != 0 && joinPath(iniDirectory, name, path, sizeof path) &&
-        isReadableFile(path) && copyText(path, bookLocation, BOOK_PATH_SIZE))
+        isReadableFile(path, notRegular) && copyText(path, bookLocation, BOOK_PATH_SIZE))
         return;
     for (int k = 0; k < searchDirectoryCount; ++k)
-        if (joinPath(searchDirectories[k], name, path, sizeof path) && isReadableFile(path) &&
-            copyText(path, bookLocation, BOOK_PATH_SIZE))
+        if (joinPath(searchDirectories[k], name, path, sizeof path) &&
+            isReadableFile(path, notRegular) && copyText(path, bookLocation, BOOK_PATH_SIZE))
             return;
 }

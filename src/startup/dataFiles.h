@@ -19,8 +19,9 @@ const char* installedDataDirectory();
 // Look-up
 // Opens iniFileName for reading: programPath + iniFileName as always, then each directory of
 // the search list. Sets iniDirectory and prints "Ini file: " and the path when the file came
-// from a search directory. nullptr when no place has it.
-FILE* openIniFile();
+// from a search directory. nullptr when no place has it, or when programPath + iniFileName is
+// there but no regular file (notRegular; the search directories are then not tried).
+FILE* openIniFile(bool& notRegular);
 // A relative book name that is not readable as given is looked for in iniDirectory, then in
 // the search list; bookLocation becomes the first path found, or stays empty.
 void locateBook();

@@ -87,7 +87,15 @@ bool composePath(const char* name, char* path) {
 // A last line without a line feed is treated like the others when the file ends, so that a
 // file saved without a final line end loses nothing.
 void readIniFile() {
-    FILE* file = openIniFile();
+    bool notRegular = false;
+    FILE* file = openIniFile(notRegular);
+    if (notRegular) {
+        char text[FILE_NAME_SIZE + 64];
+        std::snprintf(text, sizeof text, "Warning: ini file %s is not a regular file, ignored",
+                      iniFileName);
+        printErrorLine(text);
+        return;
+    }
     if (!file) {
         std::printf("Warning: ini file %s not found!\n", iniFileName);
         std::printf("path is %s\n\n", programPath);

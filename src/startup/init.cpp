@@ -37,8 +37,8 @@ constexpr int RANDOM_ADVANCE_MODULUS = 256;
 
 void setDefaults() {
     std::snprintf(bookState.fileName, BOOK_NAME_SIZE, "%s", "book.bk");
-    maxDepth = DEFAULT_MAX_DEPTH;
-    searchTime = DEFAULT_SEARCH_TIME;
+    searchLimits.maxDepth = DEFAULT_MAX_DEPTH;
+    searchLimits.searchTime = DEFAULT_SEARCH_TIME;
     bookState.bookThreshold = DEFAULT_BOOK_THRESHOLD;
     bookState.bookSelectivity = DEFAULT_BOOK_SELECTIVITY;
 }
@@ -135,7 +135,8 @@ void initialiseTables() {
 void finishStartup() {
     newGame();
     std::printf("Hash table size = %d MB\n", hashTableMegabytes());
-    std::printf("Time controls: depth = %d, time = %d\n", maxDepth, searchTime / 1000);
+    std::printf("Time controls: depth = %d, time = %d\n", searchLimits.maxDepth,
+                searchLimits.searchTime / 1000);
     printStrengthStartupLine();
     std::printf("\"help\" displays a list of commands\n");
     std::fflush(stdout);

@@ -8,6 +8,7 @@
 #include "commands/state.h"
 #include "notation/textInput.h"
 #include "search/clock.h"
+#include "search/state.h"
 #include "startup/state.h"
 
 namespace {
@@ -30,7 +31,7 @@ bool readAndDispatchLine() {
 
 void inputLoop() {
     do {
-        if (!xboardMode) {
+        if (!searchLimits.xboardMode) {
             executeCommand("d");
             std::fputs(board.sideToMove == WHITE_SIDE ? "wt> " : "bl> ", stdout);
             std::fflush(stdout);

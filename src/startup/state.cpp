@@ -1,4 +1,4 @@
-// The start-up settings, the shared command buffer and the game log handle.
+// The start-up settings and the shared command buffer.
 #include "startup/state.h"
 
 // Ini file name from "i=", cut to the field; read once at start-up.
@@ -7,8 +7,6 @@ char iniFileName[FILE_NAME_SIZE] = "quonx.ini";
 int memorySize = 0;
 // Argument 0 up to and including its last backslash; prefixes every file found beside quon.
 char programPath[FILE_NAME_SIZE] = "";
-// "games.pgn" open for appending, or nullptr; the game-end and protocol code write it.
-FILE* gameLog = nullptr;
 // The line being collected, NUL-terminated by the input loop and the ini reader.
 char commandBuffer[COMMAND_BUFFER_SIZE];
 // Characters in commandBuffer; the dispatcher sets it to 0 after every line.

@@ -1,7 +1,5 @@
-// Start-up settings, the shared command buffer and the game log.
+// Start-up settings and the shared command buffer.
 #pragma once
-
-#include <cstdio>
 
 constexpr int FILE_NAME_SIZE = 256;      // ini file name, program path and composed paths
 constexpr int COMMAND_BUFFER_SIZE = 256; // 255 characters and the terminating NUL
@@ -14,8 +12,6 @@ extern char iniFileName[FILE_NAME_SIZE];
 extern int memorySize;
 // Prefix of argument 0 up to its last backslash; empty when it holds none.
 extern char programPath[FILE_NAME_SIZE];
-// "games.pgn" opened for appending at start-up; nullptr when it could not be opened.
-extern FILE* gameLog;
 // The line being collected by the input loop and the ini reader.
 extern char commandBuffer[COMMAND_BUFFER_SIZE];
 // Characters collected in commandBuffer so far (0..255).

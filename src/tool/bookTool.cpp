@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "book/bookCreate.h"
+#include "book/bookMenu.h"
 #include "book/pgnReader.h"
 #include "book/state.h"
 #include "eval/pawnHash.h"
@@ -51,11 +52,9 @@ int makebookCommand(int argc, char** argv) {
     hashEntries = TOOL_HASH_ENTRIES;
     allocateHashTableOrSmaller();
     std::snprintf(bookState.fileName, sizeof bookState.fileName, "%s", argv[1]);
-    FILE* pgn = std::fopen(argv[0], "r");
-    if (pgn == nullptr) {
-        std::printf("error opening file: %s\n", argv[0]);
+    FILE* pgn = openPgnFile(argv[0]);
+    if (pgn == nullptr)
         return 1;
-    }
     if (!createBook(pgn, depth, ALL_MOVES) || !bookAvailable)
         return 1;
     std::printf("%d games, %d positions\n", gamesFound, bookState.positions);

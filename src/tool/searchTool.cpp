@@ -67,13 +67,13 @@ int searchCommand(int argc, char** argv) {
     if (std::freopen("/dev/null", "r", stdin) == nullptr)
         return 1;
     setSearchProfile(profile);
-    maxDepth = static_cast<int>(depth);
-    searchTime = INT_MAX;
-    postMode = 1;
+    searchLimits.maxDepth = static_cast<int>(depth);
+    searchLimits.searchTime = INT_MAX;
+    searchLimits.postMode = 1;
     xboardThinking = 1;
     MoveList line;
     searchPosition(line, 0);
-    std::printf("nodes %llu\n", searchedNodes());
+    std::printf("nodes %llu\n", static_cast<unsigned long long>(searchedNodes()));
     std::printf("bestmove ");
     if (line.empty())
         std::printf("(none)");

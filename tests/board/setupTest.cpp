@@ -4,7 +4,7 @@
 
 #include "board/moveGen.h"
 #include "boardFixture.h"
-#include "commands/state.h"
+#include "search/state.h"
 
 using PositionSetup = BoardTest;
 

@@ -1,5 +1,6 @@
 // Book creation: the work file's sort and merge, the order of equal frequencies, the depth
 // filter, a failing work file, and the hash tables shrunk and given back.
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -29,7 +30,8 @@ TEST_F(BookTest, WorkFileMergesEqualPairsIntoFrequencies) {
                                             {2, Move{7}}, {9, Move{5}}, {2, Move{2}}};
     testing::internal::CaptureStdout();
     ASSERT_TRUE(saveTmpData(collection));
-    EXPECT_EQ(readFile(TMP_FILE_NAME).size(), 6u * 12u);
+    const std::string workFile = workFileName(WorkFile::TMP);
+    EXPECT_EQ(readFile(workFile.c_str()).size(), 6u * 12u);
     std::vector<BookPosition> positions = {{1, {{Move{1}, 1, 0}}}};
     ASSERT_TRUE(readTmpFile(positions));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -43,7 +45,7 @@ TEST_F(BookTest, WorkFileMergesEqualPairsIntoFrequencies) {
     EXPECT_EQ(movesIn(positions[1]), (std::vector<uint32_t>{5, 3}));
     EXPECT_EQ(frequenciesIn(positions[1]), (std::vector<int>{3, 1}));
     // Read back whole, the work file is gone rather than left behind empty.
-    EXPECT_NE(access(TMP_FILE_NAME, F_OK), 0);
+    EXPECT_NE(access(workFile.c_str(), F_OK), 0);
 }
 
 TEST_F(BookTest, ShellSortFixesTheOrderOfEqualFrequencies) {
@@ -92,21 +94,65 @@ TEST_F(BookTest, CreationPrintsItsStagesAndReopensTheBook) {
 TEST_F(BookTest, DepthOneKeepsOnlyTheInitialPosition) {
     createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"), 1, ALL_MOVES);
     EXPECT_EQ(bookState.positions, 1);
-    createFromPgn("", WHOLE_GAME, ALL_MOVES);
-    EXPECT_EQ(bookState.positions, 0);
-    EXPECT_EQ(readFile("book.bk").size(), 8236u);
+}
+
+// A collection that gives no position would replace the book by an empty one: the old book
+// stays, open, and one line says why.
+TEST_F(BookTest, CreationWithoutAPositionKeepsTheOldBook) {
+    const struct {
+        std::string pgn;
+        int type;
+        const char* error;
+    } cases[] = {
+        {"", ALL_MOVES, "Error: no game found in the pgn file"},
+        {"hello world\nthis is not a game\n", ALL_MOVES,
+         "Error: no move could be read from the pgn file (1 game)"},
+        {std::string("\x8f\x00\xd3\x01\xff", 5) + "Zz9\x7f", ALL_MOVES,
+         "Error: no move could be read from the pgn file (1 game)"},
+        {"[Result \"1/2-1/2\"]\n1. e4 e5 1/2-1/2\n[Result \"*\"]\n1. d4 *\n", WINS_ONLY,
+         "Error: none of the 3 moves read is from a game of the type chosen (wins only)"},
+        {"[Result \"*\"]\n1. d4 d5 *\n", WINS_AND_DRAWS,
+         "Error: none of the 2 moves read is from a game of the type chosen (wins & draws "
+         "only)"},
+    };
+    createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
+    const std::string before = readFile("book.bk");
+    for (const auto& c : cases) {
+        writeFile("games.pgn", c.pgn);
+        FILE* file = std::fopen("games.pgn", "r");
+        ASSERT_NE(file, nullptr);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(createBook(file, WHOLE_GAME, c.type));
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find(std::string("\n") + c.error +
+                              ", the book stays as it was\nrestoring hash tables ... done\n"),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("Opening book"), std::string::npos) << output;
+        EXPECT_EQ(readFile("book.bk"), before);
+        EXPECT_TRUE(bookAvailable);
+        EXPECT_EQ(probeText().size(), 4u);
+    }
 }
 
 TEST_F(BookTest, FailingWorkFileLeavesTheOldBookInPlace) {
     createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
     const std::string before = readFile("book.bk");
-    ASSERT_NE(access(TMP_FILE_NAME, F_OK), 0);
-    ASSERT_EQ(mkdir(TMP_FILE_NAME, 0700), 0);
-    const std::string output = createFromPgn("1. d4 d5 *\n");
-    EXPECT_NE(output.find("saving tmp file ... \nError: cannot write the work file ~$quonx.tmp\n"
-                          "restoring hash tables ... done\n"),
-              std::string::npos)
+    // The work file's 200 pairs of twelve bytes do not fit; the lines printed do.
+    writeFile("games.pgn", twoPlyGames());
+    FILE* file = std::fopen("games.pgn", "r");
+    ASSERT_NE(file, nullptr);
+    limitFileSize(1024);
+    testing::internal::CaptureStdout();
+    createBook(file, WHOLE_GAME, ALL_MOVES);
+    const std::string output = testing::internal::GetCapturedStdout();
+    limitFileSize(-1);
+    EXPECT_TRUE(std::regex_search(output, std::regex("saving tmp file \\.\\.\\. \nError: cannot "
+                                                     "write the work file ~\\$quonx\\.tmp\\.[0-9]+"
+                                                     "\\.[0-9a-f]{6}\nrestoring hash tables "
+                                                     "\\.\\.\\. done\n")))
         << output;
+    EXPECT_EQ(filesHere(), (std::vector<std::string>{"book.bk", "games.pgn"}));
     EXPECT_EQ(output.find("Opening book"), std::string::npos) << output;
     EXPECT_EQ(readFile("book.bk"), before);
     EXPECT_TRUE(bookAvailable);
@@ -134,11 +180,16 @@ TEST_F(BookTest, UnreadablePgnFileLeavesTheOldBookInPlace) {
     EXPECT_EQ(probeText().size(), 4u);
 }
 
-TEST_F(BookTest, HashTablesShrinkAndComeBackInWholeMegabytes) {
+// A table beyond what "hashsize" offers (as "m=" and the UCI option give) comes back too.
+TEST_F(BookTest, HashTablesShrinkAndComeBackAtTheirSize) {
     const struct {
         int entries;
         int restored;
-    } cases[] = {{327680, 327680}, {100000, 65536}, {1, 65536}, {8120000, 8060928}};
+    } cases[] = {{327680, 327680},
+                 {100000, 100000},
+                 {1, 1},
+                 {8120000, 8120000},
+                 {600 * HASH_ENTRIES_PER_MB, 600 * HASH_ENTRIES_PER_MB}};
     allocatePawnTable(PAWN_TABLE_START_ENTRIES);
     for (const auto& c : cases) {
         hashEntries = c.entries;
@@ -190,8 +241,5 @@ TEST_F(BookTest, SortedRunsOnDiskGiveTheSameBookAsMemory) {
     // The same lines, up to the time taken.
     EXPECT_EQ(fromRuns.substr(0, fromRuns.rfind("time required")),
               inMemory.substr(0, inMemory.rfind("time required")));
-    struct stat info;
-    EXPECT_EQ(stat("~$quonx.r0", &info), -1);
-    EXPECT_EQ(stat(MERGED_FILE_NAME, &info), -1);
-    EXPECT_EQ(stat(TMP_FILE_NAME, &info), -1);
+    EXPECT_EQ(filesHere(), (std::vector<std::string>{"book.bk", "games.pgn"}));
 }

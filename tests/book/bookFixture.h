@@ -2,13 +2,17 @@
 // directory for the book and work files, and helpers that write PGN text and build books.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <signal.h>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "book/bookProbe.h"
 #include "book/pgnReader.h"
 #include "book/state.h"
+#include "book/workFiles.h"
 #include "commands/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
@@ -39,13 +44,15 @@ class BookTest : public ::testing::Test {
         hashEntries = 65536;
         allocateHashTable();
         newGame();
-        xboardMode = 0;
+        searchLimits.xboardMode = 0;
         if (bookState.file != nullptr)
             std::fclose(bookState.file);
         bookState = BookState{nullptr, "book.bk", 5, 50, 0, 0, 0, 0, 0, 0, 0, 0};
         bookLocation[0] = 0;
         bookAvailable = false;
-        // The work file has a fixed name in the working directory, so each test gets its own.
+        workFileTag[0] = 0;
+        bookRunCount = 0;
+        // The work files lie beside the book in the working directory: each test gets its own.
         char pattern[] = "/tmp/quonBookTestXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         scratch = pattern;
@@ -92,6 +99,40 @@ class BookTest : public ::testing::Test {
         bookAvailable = openBook(0);
         std::fflush(stdout);
         return testing::internal::GetCapturedStdout();
+    }
+
+    // Files written from now on are cut at bytes (SIGXFSZ ignored, so the write fails as on
+    // a full disk); a negative size lifts the limit again.
+    static void limitFileSize(long bytes) {
+        static_cast<void>(signal(SIGXFSZ, bytes < 0 ? SIG_DFL : SIG_IGN));
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        limit.rlim_cur = bytes < 0 ? limit.rlim_max : static_cast<rlim_t>(bytes);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+
+    // A hundred games of two plies: ten first moves, ten answers each; 200 pairs, 110 moves.
+    static std::string twoPlyGames() {
+        const char* const first[] = {"a3", "b3", "c3", "d3", "e3", "f3", "g3", "h3", "Na3", "Nh3"};
+        const char* const second[] = {"a6", "b6", "c6", "d6", "e6", "f6", "g6", "h6", "Na6", "Nh6"};
+        std::string games;
+        for (const char* white : first)
+            for (const char* black : second)
+                games += std::string("[Event \"x\"]\n1. ") + white + " " + black + " *\n";
+        return games;
+    }
+
+    // The names in the working directory, sorted, "." and ".." left out.
+    static std::vector<std::string> filesHere() {
+        std::vector<std::string> names;
+        DIR* listing = opendir(".");
+        while (const dirent* entry = listing != nullptr ? readdir(listing) : nullptr)
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        if (listing != nullptr)
+            closedir(listing);
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     static std::string writeQuietly(const std::vector<BookPosition>& positions) {

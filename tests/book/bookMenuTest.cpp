@@ -92,7 +92,7 @@ TEST_F(BookMenuTest, PruningWithZeroThresholdsGivesTheSameBookBack) {
                                  "Opening book: book.bk\n(8 KB)\n"
                                  "time required to prune the book: ";
     EXPECT_EQ(output.substr(0, expected.size()), expected);
-    EXPECT_NE(access(TMP_FILE_NAME, F_OK), 0);
+    EXPECT_EQ(filesHere(), (std::vector<std::string>{"book.bk", "games.pgn"}));
     EXPECT_TRUE(bookAvailable);
 }
 
@@ -222,18 +222,20 @@ TEST_F(BookMenuTest, MenuAsksAgainUntilAnOptionAndEndsWithTheInput) {
 }
 
 TEST_F(BookMenuTest, PruningStopsWhenTheWorkFileCannotBeWritten) {
-    createFromPgn(readFile(QUON_TEST_DATA "/book/small.pgn"));
+    createFromPgn(twoPlyGames());
     const std::string before = readFile("book.bk");
-    ASSERT_NE(access(TMP_FILE_NAME, F_OK), 0);
-    ASSERT_EQ(mkdir(TMP_FILE_NAME, 0700), 0);
+    // The 17-byte records of the 110 moves do not fit; the lines printed do.
+    limitFileSize(1024);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(pruneBook(4, 4));
+    EXPECT_FALSE(pruneBook(0, 0));
     const std::string output = testing::internal::GetCapturedStdout();
+    limitFileSize(-1);
     EXPECT_NE(output.find("pruning positions/writing temp file ... \n"
-                          "Error: cannot write the work file ~$quonx.tmp\n"
-                          "restoring hash tables ... done\n"),
+                          "Error: cannot write the work file ~$quonx.tmp."),
               std::string::npos)
         << output;
+    EXPECT_NE(output.find("\nrestoring hash tables ... done\n"), std::string::npos) << output;
+    EXPECT_EQ(filesHere(), (std::vector<std::string>{"book.bk", "games.pgn"}));
     EXPECT_EQ(readFile("book.bk"), before);
     EXPECT_TRUE(bookAvailable);
     EXPECT_EQ(probeText().size(), 4u);

@@ -118,7 +118,7 @@ TEST_F(BookTest, PlayLineShowsTheMoveItsFrequencyAndTheTotal) {
     const std::string console = testing::internal::GetCapturedStdout();
     // The probe's own milliseconds vary, so the play line is matched as a pattern.
     EXPECT_TRUE(std::regex_match(console, std::regex("Nf3 \\(1/1:[0-9]+ms\\)\n"))) << console;
-    xboardMode = 1;
+    searchLimits.xboardMode = 1;
     newGame();
     testing::internal::CaptureStdout();
     probeBook(board.signature, 0);
@@ -196,4 +196,35 @@ TEST_F(BookTest, StoredMoveThatIsIllegalOnTheBoardIsNeverOffered) {
     testing::internal::CaptureStdout();
     EXPECT_TRUE(probeBook(board.signature, 0).empty());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A book move back into a position of the game is skipped, whether the position came up in the
+// middle of the game or was its starting position; the other moves of the position stay.
+TEST_F(BookTest, BookMoveIntoAPositionOfTheGameIsSkipped) {
+    const std::string lines = "[Event \"x\"]\n1. e4 e5 2. Nf3 Nf6 3. Ng1 Ng8 *\n";
+    createFromPgn(lines + lines + lines +
+                  "[Event \"x\"]\n1. e4 e5 2. Nf3 Nf6 3. Ng1 Qe7 *\n"
+                  "[Event \"x\"]\n1. c4 c5 2. Nc3 Nc6 3. Nb1 Nb8 *\n"
+                  "[Event \"x\"]\n1. Nf3 Nf6 2. Ng1 Ng8 *\n");
+    const struct {
+        std::vector<const char*> played;
+        std::vector<std::string> answers; // "" for none
+    } cases[] = {
+        {{"e2e4", "e7e5"}, {"g1f3"}},
+        {{"e2e4", "e7e5", "g1f3"}, {"g8f6"}},
+        {{"e2e4", "e7e5", "g1f3", "g8f6", "f3g1"}, {"d8e7"}},
+        {{"c2c4", "c7c5", "b1c3", "b8c6", "c3b1"}, {""}},
+        {{"g1f3", "g8f6", "f3g1"}, {""}},
+        {{"g1f3", "g8f6", "f3g1", "f6g8"}, {"e2e4", "c2c4"}},
+    };
+    for (const auto& c : cases) {
+        newGame();
+        for (const char* move : c.played)
+            play(move);
+        for (int draw = 0; draw < 8; draw++) {
+            const std::string answer = probeText();
+            EXPECT_NE(std::find(c.answers.begin(), c.answers.end(), answer), c.answers.end())
+                << answer << " after " << c.played.size() << " plies, draw " << draw;
+        }
+    }
 }

@@ -247,7 +247,7 @@ TEST_F(PgnReaderTest, CreateModePrintsADotPerGameAndSavesTheCollection) {
     collect("1. e4 *\n[Event \"2\"]\n1. d4 *\n[Event \"3\"]\n1. c4 *\n", WHOLE_GAME, ALL_MOVES,
             &output);
     EXPECT_EQ(output, "...\nsorting tmp data ... done \nsaving tmp file ... done\n");
-    EXPECT_EQ(readFile(TMP_FILE_NAME).size(), 3u * 12u);
+    EXPECT_EQ(readFile(workFileName(WorkFile::TMP).c_str()).size(), 3u * 12u);
 }
 
 TEST_F(PgnReaderTest, EachPairHoldsThePositionBeforeItsMove) {

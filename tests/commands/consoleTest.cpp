@@ -42,19 +42,19 @@ struct SettingCase {
 
 TEST_F(Console, NumericSettingsAreLimitedAndKeptWhenUnreadable) {
     const SettingCase cases[] = {
-        {"depth 6", &maxDepth, 32, 6},
-        {"depth 100", &maxDepth, 32, 64},
-        {"depth 0", &maxDepth, 32, 1},
-        {"depth -5", &maxDepth, 32, 1},
-        {"depth", &maxDepth, 32, 32},
-        {"depthx", &maxDepth, 32, 32},
-        {"depth 99999999999", &maxDepth, 32, 64},
-        {"time 10", &searchTime, 15000, 10000},
-        {"time 0", &searchTime, 15000, 0},
-        {"time -3", &searchTime, 15000, 0},
-        {"time 99999999999", &searchTime, 15000, INT_MAX / 1000 * 1000},
-        {"timeout 5", &searchTime, 15000, 15000},
-        {"time", &searchTime, 15000, 15000},
+        {"depth 6", &searchLimits.maxDepth, 32, 6},
+        {"depth 100", &searchLimits.maxDepth, 32, 64},
+        {"depth 0", &searchLimits.maxDepth, 32, 1},
+        {"depth -5", &searchLimits.maxDepth, 32, 1},
+        {"depth", &searchLimits.maxDepth, 32, 32},
+        {"depthx", &searchLimits.maxDepth, 32, 32},
+        {"depth 99999999999", &searchLimits.maxDepth, 32, 64},
+        {"time 10", &searchLimits.searchTime, 15000, 10000},
+        {"time 0", &searchLimits.searchTime, 15000, 0},
+        {"time -3", &searchLimits.searchTime, 15000, 0},
+        {"time 99999999999", &searchLimits.searchTime, 15000, INT_MAX / 1000 * 1000},
+        {"timeout 5", &searchLimits.searchTime, 15000, 15000},
+        {"time", &searchLimits.searchTime, 15000, 15000},
         {"resignthreshold -800", &resignThreshold, -99999, -800},
         {"resignthreshold -599", &resignThreshold, -99999, -600},
         {"resignthreshold -300", &resignThreshold, -99999, -600},
@@ -64,8 +64,8 @@ TEST_F(Console, NumericSettingsAreLimitedAndKeptWhenUnreadable) {
         {"easy", &ponderMode, 1, 0},
         {"hard", &ponderMode, 0, 1},
         {"easy\r", &ponderMode, 1, 1},
-        {"nopost", &postMode, 1, 0},
-        {"post", &postMode, 0, 1},
+        {"nopost", &searchLimits.postMode, 1, 0},
+        {"post", &searchLimits.postMode, 0, 1},
         {"dh", &showStatistics, 0, 1},
         {"dh", &showStatistics, 1, 0},
         {"ds", &showSignatures, 0, 1},
@@ -157,7 +157,7 @@ TEST_F(Console, MovesListsCapturesThenNonCaptures) {
 
 TEST_F(Console, NewGameKeepsTheSettingsAndRestoresTheBoard) {
     play({"depth 5", "r", "e2e4", "new"});
-    EXPECT_EQ(maxDepth, 5);
+    EXPECT_EQ(searchLimits.maxDepth, 5);
     EXPECT_EQ(board.boardRotated, 0);
     EXPECT_EQ(gameHistory.size(), 0);
     EXPECT_EQ(computerSide, 0);
@@ -165,8 +165,8 @@ TEST_F(Console, NewGameKeepsTheSettingsAndRestoresTheBoard) {
 
 TEST_F(Console, XboardSwitchesTheDialogueForGood) {
     EXPECT_EQ(run("xboard"), "switching to xboard mode\n");
-    EXPECT_EQ(xboardMode, 1);
-    EXPECT_EQ(postMode, 0);
+    EXPECT_EQ(searchLimits.xboardMode, 1);
+    EXPECT_EQ(searchLimits.postMode, 0);
     EXPECT_EQ(computerSide, 2);
     EXPECT_EQ(run("help"), "Error (unknown command): help\n");
     EXPECT_EQ(run("xboard"), "Error (unknown command): xboard\n");
@@ -261,7 +261,7 @@ TEST_F(Console, MovesThatExposeTheKingAreRefusedInBothDialogues) {
     for (int dialogue = 0; dialogue < 2; ++dialogue)
         for (const RefusalCase& c : REFUSAL_CASES) {
             resetSettings();
-            xboardMode = dialogue;
+            searchLimits.xboardMode = dialogue;
             computerSide = 2;
             newGame();
             ASSERT_TRUE(setupFromFenRecord(c.fen)) << c.fen;

@@ -110,8 +110,8 @@ TEST_F(Diagnostics, LookupShowsTheStoredEntryOrDashes) {
 }
 
 TEST_F(Diagnostics, LookupAfterASearchFindsItsBestMove) {
-    maxDepth = 3;
-    searchTime = 15000;
+    searchLimits.maxDepth = 3;
+    searchLimits.searchTime = 15000;
     clearHash();
     MoveList line;
     testing::internal::CaptureStdout();

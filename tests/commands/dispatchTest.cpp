@@ -12,6 +12,7 @@
 #include "commands/console.h"
 #include "commands/state.h"
 #include "notation/sanNotation.h"
+#include "search/state.h"
 #include "startup/init.h"
 #include "startup/state.h"
 
@@ -93,7 +94,7 @@ TEST(Dispatch, TableEndsWithTheRowThatTakesEveryLine) {
 
 TEST(Dispatch, FirstMatchingRowOfTheDialogueDecides) {
     for (const RowCase& c : ROW_CASES) {
-        xboardMode = c.xboard;
+        searchLimits.xboardMode = c.xboard;
         const char* arguments = nullptr;
         const CommandRow* row = findCommandRow(c.line, arguments);
         ASSERT_NE(row, nullptr) << c.line;
@@ -103,7 +104,7 @@ TEST(Dispatch, FirstMatchingRowOfTheDialogueDecides) {
             EXPECT_EQ(row->kind, ANY_LINE) << c.line << " xboard " << c.xboard;
         EXPECT_STREQ(arguments, c.arguments) << c.line;
     }
-    xboardMode = 0;
+    searchLimits.xboardMode = 0;
 }
 
 // Words in standard notation reach the user's move in both dialogues: no keyword, exact or
@@ -139,7 +140,7 @@ TEST(Dispatch, NoMoveInStandardNotationIsTakenByAKeyword) {
                 std::string digits = plain == "O-O" ? "0-0" : plain == "O-O-O" ? "0-0-0" : plain;
                 for (const std::string& word : {std::string(san), plain, longForm, digits})
                     for (int dialogue = 0; dialogue < 2; ++dialogue) {
-                        xboardMode = dialogue;
+                        searchLimits.xboardMode = dialogue;
                         const char* arguments = nullptr;
                         const CommandRow* row = findCommandRow(word.c_str(), arguments);
                         ASSERT_NE(row, nullptr) << word;
@@ -151,7 +152,7 @@ TEST(Dispatch, NoMoveInStandardNotationIsTakenByAKeyword) {
             makeMove(legal, (ply * 5 + 1) % legal.size());
         }
     }
-    xboardMode = 0;
+    searchLimits.xboardMode = 0;
     EXPECT_GT(words, 4000);
 }
 

@@ -188,7 +188,7 @@ TEST_F(FenFile, ReadfenStartsANewGameEvenWhenLoadingFails) {
 }
 
 TEST_F(FenFile, BenchmarkRowsCountTheNodesOfTheSameSearches) {
-    maxDepth = 4;
+    searchLimits.maxDepth = 4;
     // The same searches in the same order, the table kept from one position to the next.
     std::vector<int> nodes;
     testing::internal::CaptureStdout();
@@ -265,7 +265,7 @@ TEST_F(FenFile, BenchmarkOfAFileWithoutPositionsWritesHeaderAndFooterOnly) {
 }
 
 TEST_F(FenFile, BenchmarkGivesAnUnreadableEntryARowAndGoesOn) {
-    maxDepth = 2;
+    searchLimits.maxDepth = 2;
     ScratchDirectory scratch;
     {
         std::ofstream("three.fen")

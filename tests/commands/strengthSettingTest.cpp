@@ -86,23 +86,21 @@ TEST_F(StrengthSetting, SeedRestartsTheLevelsOwnStream) {
 }
 
 TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
-    xboardMode = 1;
+    searchLimits.xboardMode = 1;
     EXPECT_EQ(run("option UCI_Elo=1500"), "");
     EXPECT_EQ(strengthLevel, 0) << "the rating counts only while the limit is on";
     run("option UCI_LimitStrength=1");
     EXPECT_EQ(strengthLevel, 1500);
-    run("option UCI_Elo=100");
+    run("option UCI_Elo=800");
     EXPECT_EQ(strengthLevel, MIN_STRENGTH);
     run("option UCI_Elo=1700");
     EXPECT_EQ(strengthLevel, 1700);
     // Refused with the dialogue's one error line, and nothing changes.
-    const char* refused[] = {"option UCI_Elo",
-                             "option UCI_Elo=",
-                             "option UCI_Elo=x",
-                             "option UCI_Elox=1000",
-                             "option UCI_El=1000",
-                             "option uci_elo=1000",
-                             "option UCI_LimitStrength=yes"};
+    const char* refused[] = {"option UCI_Elo",       "option UCI_Elo=",
+                             "option UCI_Elo=x",     "option UCI_Elo=100",
+                             "option UCI_Elo=2600",  "option UCI_LimitStrength=2",
+                             "option UCI_Elox=1000", "option UCI_El=1000",
+                             "option uci_elo=1000",  "option UCI_LimitStrength=yes"};
     for (const char* line : refused) {
         std::string answer = run(line);
         EXPECT_EQ(answer.rfind("Error (", 0), 0u) << line;
@@ -111,13 +109,13 @@ TEST_F(StrengthSetting, XboardOptionsFollowTheUciPair) {
     }
     run("option UCI_LimitStrength=0");
     EXPECT_EQ(strengthLevel, 0);
-    run("option UCI_Elo=2600");
+    run("option UCI_Elo=1800");
     run("option UCI_LimitStrength=1");
     EXPECT_EQ(strengthLevel, 0) << "the top of the scale is the full strength";
 }
 
 TEST_F(StrengthSetting, FeaturesShowTheValuesInEffect) {
-    xboardMode = 1;
+    searchLimits.xboardMode = 1;
     std::string off = run("protover 2");
     EXPECT_NE(off.find("feature option=\"UCI_LimitStrength -check 0\"\n"
                        "feature option=\"UCI_Elo -spin 1800 800 1800\"\n"
@@ -142,7 +140,7 @@ TEST_F(StrengthSetting, StartupLineNamesTheLevelOnlyWhenSet) {
 }
 
 TEST_F(StrengthSetting, UciOptionsFollowTheirPair) {
-    uciMode = 1;
+    searchLimits.uciMode = 1;
     testing::internal::CaptureStdout();
     handleUciLine("setoption name UCI_Elo value 1400");
     EXPECT_EQ(strengthLevel, 0) << "the rating counts only while the limit is on";
@@ -164,5 +162,5 @@ TEST_F(StrengthSetting, UciOptionsFollowTheirPair) {
     handleUciLine("setoption name UCI_LimitStrength value false");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(strengthLevel, 0);
-    uciMode = 0;
+    searchLimits.uciMode = 0;
 }

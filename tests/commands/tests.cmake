@@ -18,3 +18,9 @@ foreach(case movetimeIsKept isreadyDuringInfiniteLeavesTheSearch lineSplitAcross
             $<TARGET_FILE:quon> ${case})
     set_tests_properties(uci/${case} PROPERTIES LABELS slow TIMEOUT 60)
 endforeach()
+# Eight seconds of timed searches in each profile, measured to 30 ms: alone on the machine.
+add_test(NAME uci/fixedTimeIsSearchedToItsEnd
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/commands/uciSession.py
+        $<TARGET_FILE:quon> fixedTimeIsSearchedToItsEnd)
+set_tests_properties(uci/fixedTimeIsSearchedToItsEnd PROPERTIES LABELS slow TIMEOUT 90
+    RUN_SERIAL TRUE)

@@ -30,6 +30,8 @@ class Failure(Exception):
 
 class Session:
     def __init__(self, quon, scratch):
+        self.quon = quon
+        self.scratch = scratch
         env = dict(os.environ, QUON_LOCAL_ONLY="1")
         self.proc = subprocess.Popen([quon], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, cwd=scratch, env=env, bufsize=0)
@@ -119,6 +121,55 @@ def movetimeIsKept(s):
     if took < 0.25:
         raise Failure(f"go movetime 300 answered after only {took * 1000:.0f} ms")
     s.onlyOneBestMove()
+
+
+# A fixed time per move is used to its end in both profiles, the stronger one's soft limit
+# serving clocks only: each search answers between this share of its time and FIXED_TIME_OVER
+# after it.
+FIXED_TIME_SHARE = 0.95
+FIXED_TIME_OVER = 0.03
+FIXED_TIME_POSITION = ("position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - "
+                       "0 9")
+
+
+def checkFixedTime(took, seconds, what):
+    if not seconds * FIXED_TIME_SHARE <= took <= seconds + FIXED_TIME_OVER:
+        raise Failure(f"{what} answered after {took * 1000:.0f} ms")
+
+
+def fixedTimeIsSearchedToItsEnd(s):
+    s.send("setoption name OwnBook value false")
+    for profile in ("Default", "Strong"):
+        s.send(f"setoption name Search Profile value {profile}")
+        for milliseconds in (1000, 3000):
+            s.send(FIXED_TIME_POSITION)
+            start = s.send(f"go movetime {milliseconds}")
+            took = s.expect("bestmove", milliseconds / 1000 + 5) - start
+            checkFixedTime(took, milliseconds / 1000, f"{profile}: go movetime {milliseconds}")
+    # The xboard dialogue's "st", in a second process.
+    xboard = subprocess.Popen([s.quon], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, cwd=s.scratch,
+                              env=dict(os.environ, QUON_LOCAL_ONLY="1"), text=True, bufsize=1)
+    def waitFor(prefix):
+        while True:
+            line = xboard.stdout.readline()
+            if not line:
+                raise Failure(f"the xboard engine ended before '{prefix}'")
+            if line.startswith(prefix):
+                return time.monotonic()
+    xboard.stdin.write("xboard\nprotover 2\noption OwnBook=0\noption Search Profile=Strong\n")
+    for seconds in (1, 3):
+        xboard.stdin.write(f"new\nforce\nsetboard {FIXED_TIME_POSITION.split(' ', 2)[2]}\n"
+                           f"st {seconds}\nping {seconds}\n")
+        xboard.stdin.flush()
+        waitFor(f"pong {seconds}")
+        xboard.stdin.write("go\n")
+        xboard.stdin.flush()
+        start = time.monotonic()
+        checkFixedTime(waitFor("move ") - start, seconds, f"Strong: st {seconds}")
+    xboard.stdin.write("quit\n")
+    xboard.stdin.flush()
+    xboard.wait(10)
 
 
 def isreadyDuringInfiniteLeavesTheSearch(s):
@@ -219,7 +270,7 @@ CASES = {case.__name__: case for case in [
     movetimeIsKept, isreadyDuringInfiniteLeavesTheSearch, lineSplitAcrossWritesDuringSearch,
     ponderhitStartsTheClock, ponderEndsOnStop, finishedPonderWaitsForPonderhit,
     finishedInfiniteWaitsForStop, clockNeverOverrun, quitEndsTheSearchAndTheProgram,
-    endOfInputEndsTheSearchAndTheProgram]}
+    endOfInputEndsTheSearchAndTheProgram, fixedTimeIsSearchedToItsEnd]}
 ENDS_ITSELF = {"quitEndsTheSearchAndTheProgram", "endOfInputEndsTheSearchAndTheProgram"}
 
 

@@ -9,7 +9,9 @@
 #include "commands/dispatch.h"
 #include "commands/state.h"
 #include "eval/pawnHash.h"
+#include "notation/state.h"
 #include "search/alphaBeta.h"
+#include "search/iterate.h"
 #include "search/state.h"
 #include "search/transTable.h"
 #include "startup/init.h"
@@ -26,7 +28,8 @@ class Uci : public testing::Test {
         allocateHashTable();
         newGame();
         resetSettings();
-        uciMode = 1;
+        searchLimits.uciMode = 1;
+        errorLinePrefix = UCI_INFO_PREFIX;
         uciSetupPlies = 0;
         testing::internal::CaptureStdout();
     }
@@ -34,7 +37,8 @@ class Uci : public testing::Test {
     void TearDown() override {
         if (capturing)
             testing::internal::GetCapturedStdout();
-        uciMode = 0;
+        searchLimits.uciMode = 0;
+        errorLinePrefix = "";
     }
 
     std::string output() {
@@ -86,6 +90,36 @@ TEST_F(Uci, IllegalMoveEndsTheListThere) {
     handleUciLine("position startpos moves d2d4 e7e5 c1f4 f8b4 e1d2 b8c6");
     EXPECT_EQ(gameHistory.size(), 4);
     EXPECT_EQ(output(), "info string illegal move e1d2, moves from it on ignored\n");
+}
+
+// Clocks, increments and times of every size as the interface writes them: each go answers
+// with one bestmove, and what the allotment works from stays within its bounds.
+TEST_F(Uci, ExtremeClocksAreBoundedBeforeTheAllotment) {
+    const std::string values[] = {"0",           "1",          "-1",
+                                  "-2147483648", "2147483647", "9223372036854775807"};
+    int searches = 0;
+    for (const std::string& clock : values)
+        for (const std::string& other : values)
+            for (const std::string& increment : values) {
+                handleUciLine("position startpos moves e2e4 e7e5 g1f3 b8c6");
+                const std::string go = "go depth 1 wtime " + clock + " btime " + other + " winc " +
+                                       increment + " binc " + increment + " movestogo " + other;
+                handleUciLine(go);
+                handleUciLine("go depth 1 movetime " + clock);
+                searches += 2;
+                EXPECT_GE(searchLimits.engineClock, -MAX_CLOCK_MS) << go;
+                EXPECT_LE(searchLimits.engineClock, MAX_CLOCK_MS) << go;
+                EXPECT_GE(searchLimits.opponentClock, -MAX_CLOCK_MS) << go;
+                EXPECT_LE(searchLimits.opponentClock, MAX_CLOCK_MS) << go;
+                EXPECT_GE(searchLimits.timeIncrement, 0) << go;
+                EXPECT_LE(searchLimits.timeIncrement, MAX_INCREMENT_MS) << go;
+            }
+    std::string shown = output();
+    int answers = 0;
+    for (size_t at = shown.find("bestmove "); at != std::string::npos;
+         at = shown.find("bestmove ", at + 1))
+        ++answers;
+    EXPECT_EQ(answers, searches);
 }
 
 TEST_F(Uci, PromotionNeedsItsLetterAndNothingElse) {

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <regex>
@@ -33,9 +34,9 @@ class Xboard : public CommandsTest {
   protected:
     void SetUp() override {
         CommandsTest::SetUp();
-        xboardMode = 1;
+        searchLimits.xboardMode = 1;
         computerSide = 2;
-        postMode = 0;
+        searchLimits.postMode = 0;
         ponderMode = 0;
         gameLog = std::tmpfile();
     }
@@ -44,7 +45,7 @@ class Xboard : public CommandsTest {
         if (gameLog != nullptr)
             std::fclose(gameLog);
         gameLog = nullptr;
-        xboardMode = 0;
+        searchLimits.xboardMode = 0;
     }
 
     static std::string runAll(std::initializer_list<const char*> lines) {
@@ -110,28 +111,28 @@ struct SettingCase {
 
 TEST_F(Xboard, SettingCommandsConvertTheirNumbersAndKeepThemInRange) {
     const SettingCase cases[] = {
-        {"time 100", &engineClock, 0, 1000},
-        {"otim 100", &opponentClock, 0, 1000},
-        {"time -50", &engineClock, 0, -500},
-        {"time 99999999999", &engineClock, 0, 536870910}, // limited to about six days
-        {"otim -99999999999", &opponentClock, 0, -536870910},
-        {"time", &engineClock, 1234, 1234},
-        {"timeout", &engineClock, 1234, 1234},
-        {"sd 100", &maxDepth, 32, 64},
-        {"sd 0", &maxDepth, 32, 1},
-        {"sd", &maxDepth, 7, 7},
-        {"st 5", &searchTime, 15000, 5000},
-        {"st 99999999999", &searchTime, 0, INT_MAX / 1000 * 1000},
+        {"time 100", &searchLimits.engineClock, 0, 1000},
+        {"otim 100", &searchLimits.opponentClock, 0, 1000},
+        {"time -50", &searchLimits.engineClock, 0, -500},
+        {"time 99999999999", &searchLimits.engineClock, 0, MAX_CLOCK_MS}, // about six days
+        {"otim -99999999999", &searchLimits.opponentClock, 0, -MAX_CLOCK_MS},
+        {"time", &searchLimits.engineClock, 1234, 1234},
+        {"timeout", &searchLimits.engineClock, 1234, 1234},
+        {"sd 100", &searchLimits.maxDepth, 32, 64},
+        {"sd 0", &searchLimits.maxDepth, 32, 1},
+        {"sd", &searchLimits.maxDepth, 7, 7},
+        {"st 5", &searchLimits.searchTime, 15000, 5000},
+        {"st 99999999999", &searchLimits.searchTime, 0, MAX_CLOCK_MS},
         {"level 40 5 2", &movesPerTimeControl, 0, 40},
-        {"level 40 5 2", &timeIncrement, 0, 2000},
-        {"level 0 0:02 0.1", &timeIncrement, 5000, 100},
-        {"level 0 0:02 1.25", &timeIncrement, 0, 1250},
-        {"level 0 0:02 0.0625", &timeIncrement, 0, 62}, // to the millisecond
-        {"level 0 0:02 -0.5", &timeIncrement, 5000, 0},
-        {"level 0 0:02 3.", &timeIncrement, 0, 3000},
+        {"level 40 5 2", &searchLimits.timeIncrement, 0, 2000},
+        {"level 0 0:02 0.1", &searchLimits.timeIncrement, 5000, 100},
+        {"level 0 0:02 1.25", &searchLimits.timeIncrement, 0, 1250},
+        {"level 0 0:02 0.0625", &searchLimits.timeIncrement, 0, 62}, // to the millisecond
+        {"level 0 0:02 -0.5", &searchLimits.timeIncrement, 5000, 0},
+        {"level 0 0:02 3.", &searchLimits.timeIncrement, 0, 3000},
         {"level 40", &movesPerTimeControl, 0, 40},
-        {"level 40", &timeIncrement, 3000, 3000},
-        {"level 40 5 99999999999", &timeIncrement, 0, 536870000},
+        {"level 40", &searchLimits.timeIncrement, 3000, 3000},
+        {"level 40 5 99999999999", &searchLimits.timeIncrement, 0, 536870000},
         {"level", &movesPerTimeControl, 30, 30},
         {"rating 2200 900", &drawThreshold, -80, -242},
         {"rating 2200 1500", &drawThreshold, -80, -80},
@@ -183,30 +184,60 @@ TEST_F(Xboard, ClockCommandsFeedTheTimeAllotment) {
     gameHistory.clear();
 }
 
+// Clocks, increments and fixed times of every size as the interface writes them pass through
+// the same bounds as UCI's, and the allotment from them is a time that can be spent.
+TEST_F(Xboard, ExtremeClocksAreBoundedBeforeTheAllotment) {
+    const std::string values[] = {"0",           "1",          "-1",
+                                  "-2147483648", "2147483647", "9223372036854775807"};
+    for (const std::string& clock : values)
+        for (const std::string& other : values)
+            for (const std::string& increment : values) {
+                const std::string time = "time " + clock;
+                const std::string otim = "otim " + other;
+                const std::string level = "level 40 5 " + increment;
+                const std::string st = "st " + increment;
+                runAll({level.c_str(), time.c_str(), otim.c_str()});
+                for (int played : {0, 4, 30}) {
+                    gameHistory.clear();
+                    for (int i = 0; i < played; ++i)
+                        gameHistory.push(Move{0});
+                    EXPECT_GE(allotMoveTime(), 0) << time << ", " << otim << ", " << level;
+                }
+                EXPECT_LE(std::abs(searchLimits.engineClock), MAX_CLOCK_MS) << time;
+                EXPECT_LE(std::abs(searchLimits.opponentClock), MAX_CLOCK_MS) << otim;
+                EXPECT_GE(searchLimits.timeIncrement, 0) << level;
+                EXPECT_LE(searchLimits.timeIncrement, MAX_INCREMENT_MS) << level;
+                run(st.c_str());
+                EXPECT_GE(searchLimits.searchTime, 0) << st;
+                EXPECT_LE(searchLimits.searchTime, MAX_CLOCK_MS) << st;
+            }
+    gameHistory.clear();
+}
+
 // Without a clock the engine's own time setting holds; "st" fixes the time and the clocks sent
 // with it do not override it; "level" brings back the allotment from the clock.
 TEST_F(Xboard, TimePerMoveComesFromStFromTheClockOrFromTheOwnSetting) {
-    maxDepth = 1;
-    searchTime = 7000;
+    searchLimits.maxDepth = 1;
+    searchLimits.searchTime = 7000;
     MoveList line;
-    EXPECT_EQ(xboardTiming, TIME_OWN_SETTING);
+    EXPECT_EQ(searchLimits.xboardTiming, TIME_OWN_SETTING);
     searchPosition(line, 0);
-    EXPECT_EQ(searchTime, 7000);
+    EXPECT_EQ(searchLimits.searchTime, 7000);
     runAll({"st 2", "time 100", "otim 100"});
-    EXPECT_EQ(xboardTiming, TIME_FIXED);
+    EXPECT_EQ(searchLimits.xboardTiming, TIME_FIXED);
     searchPosition(line, 0);
-    EXPECT_EQ(searchTime, 2000);
+    EXPECT_EQ(searchLimits.searchTime, 2000);
     runAll({"level 40 0:01 0", "time 100"});
-    EXPECT_EQ(xboardTiming, TIME_FROM_CLOCK);
+    EXPECT_EQ(searchLimits.xboardTiming, TIME_FROM_CLOCK);
     searchPosition(line, 0);
-    EXPECT_EQ(searchTime, 470);
+    EXPECT_EQ(searchLimits.searchTime, 470);
     runAll({"st 3"});
     searchPosition(line, 0);
-    EXPECT_EQ(searchTime, 3000);
+    EXPECT_EQ(searchLimits.searchTime, 3000);
 }
 
-// Each option sets its setting within its range; a value that is no number, or a name that
-// is no option, is answered with an error line and changes nothing.
+// Each option sets its setting within its range; a value outside the range or no number, or a
+// name that is no option, is answered with an error line and changes nothing.
 TEST_F(Xboard, OptionsSetTheirSettingsWithinTheirRanges) {
     struct Case {
         const char* line;
@@ -215,14 +246,20 @@ TEST_F(Xboard, OptionsSetTheirSettingsWithinTheirRanges) {
         const char* shown;
     } cases[] = {
         {"option Book Threshold=7", &bookState.bookThreshold, 7, ""},
-        {"option Book Threshold = 250 ", &bookState.bookThreshold, 100, ""},
-        {"option Book Threshold=-3", &bookState.bookThreshold, 0, ""},
-        {"option Book Threshold=many", &bookState.bookThreshold, 0,
+        {"option Book Threshold = 250 ", &bookState.bookThreshold, 7,
          "Error (bad option value): option Book Threshold\n"},
+        {"option Book Threshold=-3", &bookState.bookThreshold, 7,
+         "Error (bad option value): option Book Threshold\n"},
+        {"option Book Threshold=many", &bookState.bookThreshold, 7,
+         "Error (bad option value): option Book Threshold\n"},
+        {"option Book Threshold = 0 ", &bookState.bookThreshold, 0, ""},
         {"option Book Selectivity=80", &bookState.bookSelectivity, 80, ""},
         {"option Resign Threshold=-800", &resignThreshold, -800, ""},
-        {"option Resign Threshold=0", &resignThreshold, -600, ""},
-        {"option Resign Threshold=-200000", &resignThreshold, -99999, ""},
+        {"option Resign Threshold=0", &resignThreshold, -800,
+         "Error (bad option value): option Resign Threshold\n"},
+        {"option Resign Threshold=-200000", &resignThreshold, -800,
+         "Error (bad option value): option Resign Threshold\n"},
+        {"option Resign Threshold=-99999", &resignThreshold, -99999, ""},
         {"option Hash=16", &resignThreshold, -99999, "Error (unknown option): option Hash\n"},
         {"option Search Profile=Strong", &searchProfile, STRONG_PROFILE, ""},
         {"option Search Profile = strong ", &searchProfile, STRONG_PROFILE, ""},
@@ -232,8 +269,8 @@ TEST_F(Xboard, OptionsSetTheirSettingsWithinTheirRanges) {
         {"option Search Profiles=Strong", &searchProfile, DEFAULT_PROFILE,
          "Error (unknown option): option Search Profiles\n"},
         {"option MultiPV=3", &multiPv, 3, ""},
-        {"option MultiPV=40", &multiPv, 16, ""},
-        {"option MultiPV=0", &multiPv, 1, ""},
+        {"option MultiPV=40", &multiPv, 3, "Error (bad option value): option MultiPV\n"},
+        {"option MultiPV=0", &multiPv, 3, "Error (bad option value): option MultiPV\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.line), c.shown) << c.line;
@@ -322,7 +359,7 @@ TEST_F(Xboard, LongWordsAreCutToTheirFields) {
     // The rest of an overlong base time is skipped, so the increment after it is still read.
     std::string level = "level 40 " + longWord + " 2";
     run(level.c_str());
-    EXPECT_EQ(timeIncrement, 2000);
+    EXPECT_EQ(searchLimits.timeIncrement, 2000);
     EXPECT_NE(logText().find("\nlevel 40 " + std::string(31, 'x') + " 2\n"), std::string::npos);
     std::string setboard = "setboard 4k3/8/8/8/8/8/8/4K2R " + std::string(50, 'w') + " " +
                            std::string(100, 'K') + " " + longWord + " 0 1";
@@ -373,7 +410,7 @@ TEST_F(Xboard, SetboardStartsAFreshGameAndARefusalKeepsTheOldOne) {
     EXPECT_EQ(board.squares[7], WHITE_ROOK);
     EXPECT_EQ(board.squares[60], BLACK_KING);
 
-    xboardMode = 0;
+    searchLimits.xboardMode = 0;
     EXPECT_EQ(run("setboard 4k3/8/8/8/8/8/8/4K2Z b K - 0 1"),
               "Error (illegal position): 4k3/8/8/8/8/8/8/4K2Z\n");
 }

@@ -14,6 +14,7 @@
 #include "commands/state.h"
 #include "fuzzSetup.h"
 #include "notation/textInput.h"
+#include "search/state.h"
 #include "startup/state.h"
 
 namespace {
@@ -24,16 +25,16 @@ constexpr int FUZZ_SEARCH_TIME = 20;
 constexpr int FUZZ_CLOCK = 1200;
 
 void clampLimits() {
-    if (maxDepth > FUZZ_MAX_DEPTH)
-        maxDepth = FUZZ_MAX_DEPTH;
-    if (searchTime > FUZZ_SEARCH_TIME)
-        searchTime = FUZZ_SEARCH_TIME;
-    if (engineClock > FUZZ_CLOCK)
-        engineClock = FUZZ_CLOCK;
-    if (opponentClock > FUZZ_CLOCK)
-        opponentClock = FUZZ_CLOCK;
-    if (timeIncrement > FUZZ_SEARCH_TIME)
-        timeIncrement = FUZZ_SEARCH_TIME;
+    if (searchLimits.maxDepth > FUZZ_MAX_DEPTH)
+        searchLimits.maxDepth = FUZZ_MAX_DEPTH;
+    if (searchLimits.searchTime > FUZZ_SEARCH_TIME)
+        searchLimits.searchTime = FUZZ_SEARCH_TIME;
+    if (searchLimits.engineClock > FUZZ_CLOCK)
+        searchLimits.engineClock = FUZZ_CLOCK;
+    if (searchLimits.opponentClock > FUZZ_CLOCK)
+        searchLimits.opponentClock = FUZZ_CLOCK;
+    if (searchLimits.timeIncrement > FUZZ_SEARCH_TIME)
+        searchLimits.timeIncrement = FUZZ_SEARCH_TIME;
 }
 
 // The book menu's option 6 times probes for seconds. Standard input is a file here, so the
@@ -73,7 +74,7 @@ void dispatchLine() {
     const char* arguments = nullptr;
     const CommandRow* row = commandBuffer[0] ? findCommandRow(commandBuffer, arguments) : nullptr;
     if (row && row->keyword &&
-        ((std::strcmp(row->keyword, "exit") == 0 && !xboardMode) ||
+        ((std::strcmp(row->keyword, "exit") == 0 && !searchLimits.xboardMode) ||
          std::strcmp(row->keyword, "quit") == 0 || std::strcmp(row->keyword, "speedtest") == 0 ||
          std::strcmp(row->keyword, "uci") == 0)) {
         commandLength = 0;
@@ -119,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bookAvailable)
         newGame();
     clampLimits();
-    xboardMode = data[0] & 1;
+    searchLimits.xboardMode = data[0] & 1;
     feedStandardInput(data + 1, size - 1);
     for (;;) {
-        if (!xboardMode)
+        if (!searchLimits.xboardMode)
             executeCommand("d");
         int c;
         while ((c = std::getchar()) != EOF && c != '\n') {

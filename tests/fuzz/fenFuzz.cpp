@@ -13,6 +13,7 @@
 #include "eval/evaluate.h"
 #include "fuzzSetup.h"
 #include "search/iterate.h"
+#include "search/state.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     initialiseForFuzzing();
@@ -41,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (singleKings && !boardIsConsistent())
         std::abort();
     evaluate();
-    maxDepth = 1;
-    searchTime = 20;
-    postMode = 0;
+    searchLimits.maxDepth = 1;
+    searchLimits.searchTime = 20;
+    searchLimits.postMode = 0;
     MoveList line;
     searchPosition(line, 0);
     return 0;

@@ -22,6 +22,13 @@ Cases:
   syncBeforeRename      the new book and the new report reach the disk before they are renamed
                         into place, and their directory after (traced with strace; skipped, status
                         77, where tracing is refused)
+  nonRegularFiles       a FIFO, a directory and a device named as the book, the ini file or the
+                        PGN file are refused at once with one line, where a FIFO used to hang
+  leftWorkFiles         work files that killed runs left (older fixed names, dead process ids,
+                        any run number) go, those of a live process stay, and links planted
+                        under the old fixed names are removed, never written through
+  concurrentCreations   two creations in one directory at once, with sorted runs on disk, each
+                        make their own book
 """
 import os
 import re
@@ -111,9 +118,9 @@ class Scratch:
                 copy] + command[1:]
 
 
-def run(command, cwd, stdin=b"", fileSize=None):
+def run(command, cwd, stdin=b"", fileSize=None, timeout=TIMEOUT):
     result = subprocess.run(command, cwd=cwd, input=stdin, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, timeout=TIMEOUT, env=ENVIRONMENT,
+                            stderr=subprocess.PIPE, timeout=timeout, env=ENVIRONMENT,
                             preexec_fn=withFileSizeLimit(fileSize) if fileSize else None)
     check(result.stderr == b"", f"{command[0]}: standard error {result.stderr[-2000:]!r}")
     return result.returncode, result.stdout.decode(errors="replace")
@@ -211,7 +218,7 @@ def makebookUnwritable(quon, tool, pgnPath):
                        "working directory")
         check(scratch.read("book.bk") == old, "working directory: the old book changed")
         check(scratch.files() == ["book.bk", "games.pgn"], f"files {scratch.files()}")
-    # The book's own directory.
+    # The book's own directory, where the work files go beside the book.
     with Scratch() as scratch:
         os.mkdir(scratch.join("books"))
         old = makeBook(tool, scratch.join("books"), OLD_GAMES)
@@ -220,8 +227,8 @@ def makebookUnwritable(quon, tool, pgnPath):
         os.chmod(scratch.join("books"), 0o555)
         status, output = run(scratch.unprivileged([tool, "makebook", "games.pgn", "books/book.bk"]), scratch.path)
         check(status == 1, f"book directory: exit status {status}")
-        expectOneError(output, "Error: writing the opening book (books/book.bk) failed "
-                               "(Permission denied), the book stays as it was", "book directory")
+        expectOneError(output, "Error: cannot write the work file books/~$quonx.tmp.",
+                       "book directory")
         check(scratch.read("books/book.bk") == old, "book directory: the old book changed")
         check(scratch.files() == ["books", "games.pgn"], f"files {scratch.files()}")
         check(scratch.files("books") == ["book.bk"], f"files {scratch.files('books')}")
@@ -321,8 +328,9 @@ def onOutput(text):
     return lambda output, seconds, cwd: text.encode() in output
 
 
-def onFile(name):
-    return lambda output, seconds, cwd: os.path.exists(os.path.join(cwd, name))
+def onFile(prefix):
+    """As soon as a file whose name begins with prefix is there (work files carry a suffix)."""
+    return lambda output, seconds, cwd: any(name.startswith(prefix) for name in os.listdir(cwd))
 
 
 def after(delay):
@@ -472,9 +480,12 @@ def syncedCalls(command, cwd, stdin=b""):
     return [re.sub(r"^\d+ +", "", call) for call in calls]
 
 
-def checkSyncOrder(calls, aside, target, label):
-    """aside is opened, synced, renamed over target, and then the directory is synced."""
-    opened = [i for i, call in enumerate(calls) if f'"{aside}", O_WRONLY' in call]
+def checkSyncOrder(calls, asidePattern, target, label):
+    """The file beside target (its name matching asidePattern) is opened, synced, renamed over
+    target, and then the directory is synced."""
+    opened = [i for i, call in enumerate(calls)
+              if re.search(f'"{asidePattern}", O_WRONLY', call)]
+    aside = re.search(f'"({asidePattern})"', calls[opened[0]]).group(1) if opened else None
     renamed = [i for i, call in enumerate(calls) if call.startswith(f'rename("{aside}", "{target}")')]
     if not check(len(opened) == 1 and len(renamed) == 1, f"{label}: open and rename not found"):
         print("\n".join(calls[-30:]))
@@ -497,17 +508,117 @@ def syncBeforeRename(quon, tool, pgnPath):
         calls = syncedCalls([tool, "makebook", "games.pgn", "book.bk"], scratch.path)
         if calls is None:
             return SKIPPED
-        checkSyncOrder(calls, "book.bk.new", "book.bk", "makebook")
+        checkSyncOrder(calls, r"book\.bk\.new\.\d+\.[0-9a-f]{6}", "book.bk", "makebook")
         shutil.copy(os.path.join(DATA, "fen", "threePositions.fen"), scratch.path)
         calls = syncedCalls([quon], scratch.path, b"depth 1\nbench threePositions.fen\n")
-        checkSyncOrder(calls, "bench.txt.new", "bench.txt", "bench")
+        checkSyncOrder(calls, r"bench\.txt\.new", "bench.txt", "bench")
     return 0
+
+
+# ---- Files of the wrong kind ---------------------------------------------------------------
+
+# Long enough for a loaded machine, far shorter than waiting for a FIFO's writer.
+ANSWER_TIMEOUT = 30
+
+
+def nonRegularFiles(quon, tool, pgnPath):
+    makers = {
+        "fifo": os.mkfifo,
+        "directory": os.mkdir,
+        "device": lambda path: os.symlink("/dev/null", path),
+    }
+    for kind, make in makers.items():
+        with Scratch() as scratch:
+            old = makeBook(tool, scratch.path, OLD_GAMES)
+            for name in ("odd.bk", "odd.ini", "odd.pgn"):
+                make(scratch.join(name))
+            scratch.write("book.ini", "book odd.bk\n")
+            runs = [
+                ("book at start-up", [quon, "i=book.ini"], b"quit\n", 0,
+                 "warning: opening book (odd.bk) is not a regular file"),
+                ("ini file", [quon, "i=odd.ini"], b"quit\n", 0,
+                 "Warning: ini file odd.ini is not a regular file, ignored"),
+                ("book from UCI", [quon], b"uci\nsetoption name BookFile value odd.bk\nisready\n"
+                 b"quit\n", 0, "readyok"),
+                ("pgn for makebook", [tool, "makebook", "odd.pgn", "book.bk"], b"", 1,
+                 "error opening file: odd.pgn (not a regular file)"),
+                # Creation, then the check.
+                ("pgn for the menu", [quon], b"book\n2\nodd.pgn\nbook\n5\nodd.pgn\nquit\n", 0,
+                 "enter pgn filename: error opening file: odd.pgn (not a regular file)"),
+            ]
+            for label, command, stdin, expected, line in runs:
+                times = 2 if label == "pgn for the menu" else 1
+                try:
+                    status, output = run(command, scratch.path, stdin, timeout=ANSWER_TIMEOUT)
+                except subprocess.TimeoutExpired:
+                    check(False, f"{kind} as {label}: no answer in {ANSWER_TIMEOUT} s")
+                    continue
+                check(status == expected, f"{kind} as {label}: exit status {status}")
+                check(output.count(line + "\n") == times,
+                      f"{kind} as {label}: not {times} x {line!r} in {output[-1500:]!r}")
+            check(scratch.read("book.bk") == old, f"{kind}: the book changed")
+
+
+# ---- Work files left behind or planted -----------------------------------------------------
+
+def deadProcessId():
+    child = subprocess.Popen(["true"])
+    child.wait()
+    return child.pid
+
+
+def leftWorkFiles(quon, tool, pgnPath):
+    games = openingsText(pgnPath)
+    with Scratch() as scratch:
+        expected = makeBook(tool, scratch.path, games)
+        dead, live = deadProcessId(), os.getpid()
+        stale = ["~$quonx.tmp", "~$quonx.r0", "~$quonx.r17", "~$quonx.mrg", "book.bk.new",
+                 f"~$quonx.tmp.{dead}.0a1b2c", f"~$quonx.r3.{dead}.0a1b2c",
+                 f"~$quonx.r123.{dead}.ffffff", f"~$quonx.mrg.{dead}.0a1b2c",
+                 f"book.bk.new.{dead}.123abc"]
+        kept = [f"~$quonx.r0.{live}.abcdef", f"~$quonx.tmp.{live}.abcdef",
+                f"book.bk.new.{live}.abcdef", "other.bk.new", "~$quonx.txt", "notes.r0",
+                "victim"]
+        scratch.write("victim", "not a book\n")
+        # Links planted under the fixed names an older program used.
+        for name in stale[:3] + stale[4:5]:
+            os.symlink("victim", scratch.join(name))
+        for name in stale[3:4] + stale[5:] + kept[:-1]:
+            scratch.write(name, "left\n")
+        scratch.write("lines.pgn", games)
+        status, output = run([tool, "makebook", "lines.pgn", "book.bk", "--run-pairs", "5000"],
+                             scratch.path)
+        check(status == 0, f"exit status {status}: {output[-1500:]}")
+        check(scratch.read("victim") == b"not a book\n", "a planted link was written through")
+        check(not os.path.islink(scratch.join("book.bk")), "the book is a link")
+        check(scratch.read("book.bk") == expected, "not the book of the games")
+        wanted = sorted(kept + ["book.bk", "lines.pgn"])
+        check(scratch.files() == wanted, f"files {scratch.files()} instead of {wanted}")
+
+
+def concurrentCreations(quon, tool, pgnPath):
+    games = openingsText(pgnPath)
+    with Scratch() as scratch:
+        expected = makeBook(tool, scratch.path, games)
+        scratch.write("lines.pgn", games)
+        runs = [subprocess.Popen([tool, "makebook", "lines.pgn", name, "--run-pairs", "3000"],
+                                 cwd=scratch.path, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, env=ENVIRONMENT)
+                for name in ("first.bk", "second.bk")]
+        for process in runs:
+            output, errors = process.communicate(timeout=TIMEOUT)
+            check(process.returncode == 0 and errors == b"",
+                  f"exit status {process.returncode}: {output[-1500:]!r} {errors[-500:]!r}")
+        for name in ("first.bk", "second.bk"):
+            check(scratch.read(name) == expected, f"{name} is not the book of the games")
+        check(scratch.files() == ["book.bk", "first.bk", "lines.pgn", "second.bk"],
+              f"files {scratch.files()}")
 
 
 CASES = {case.__name__: case for case in (
     makebookFullDisk, makebookNoSpace, makebookUnwritable, menuCreationFullDisk, pruneFullDisk,
     pruneUnwritable, createKilled, pruneKilled, benchFullDisk, benchUnwritable, gameLogFullDisk,
-    syncBeforeRename)}
+    syncBeforeRename, nonRegularFiles, leftWorkFiles, concurrentCreations)}
 
 
 def main():

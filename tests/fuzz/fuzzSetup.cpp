@@ -12,6 +12,7 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "book/state.h"
+#include "book/workFiles.h"
 #include "commands/dispatch.h"
 #include "commands/state.h"
 #include "eval/evaluate.h"
@@ -77,8 +78,10 @@ void writeWholeFile(const char* name, const std::string& contents) {
 }
 
 void removeScratchDirectory() {
-    for (const char* written : {"bench.txt", TMP_FILE_NAME, "games.pgn"})
+    for (const char* written : {"bench.txt", "games.pgn"})
         std::remove(written);
+    // A creation or pruning removes its work files itself; a crash may leave them.
+    removeStaleWorkFiles();
     for (const ScratchFile& file : scratchFiles)
         std::remove(file.name);
     const std::string directory = scratchName("dir");
@@ -100,8 +103,10 @@ void enterScratchDirectory() {
 }
 
 void restoreScratchFiles() {
-    for (const char* written : {"bench.txt", TMP_FILE_NAME, "games.pgn"})
+    for (const char* written : {"bench.txt", "games.pgn"})
         std::remove(written);
+    // A creation or pruning removes its work files itself; a crash may leave them.
+    removeStaleWorkFiles();
     for (const ScratchFile& file : scratchFiles)
         writeWholeFile(file.name, file.contents);
 }
@@ -142,7 +147,7 @@ void resetForInput(bool clearTable) {
     sideKey = startupSideKey;
 
     resetSettings();
-    pondering = 0;
+    searchLimits.pondering = 0;
     commandLength = 0;
     board.boardRotated = 0;
     if (hashEntries != FUZZ_HASH_ENTRIES) {

@@ -13,7 +13,7 @@ using AlphaBeta = SearchFixture;
 // Prepares the flags as the root does before its first child.
 void startIteration(int depthInPlies) {
     nodeCount = 0;
-    moveNow = 0;
+    searchLimits.moveNow = 0;
     iterationDepth = depthInPlies;
     nullMoveMade = 0;
     followPv = 0;
@@ -166,10 +166,10 @@ TEST_F(AlphaBeta, StopRequestLeavesTheBoardAsItWas) {
     int history = gameHistory.size();
     MoveList line;
     startIteration(6);
-    searchTime = 0;
-    searchStart = wallClockMilliseconds() - 1000; // the first node finds the time up
+    searchLimits.searchTime = 0;
+    searchStart = monotonicMilliseconds() - 1000; // the first node finds the time up
     EXPECT_EQ(alphaBeta(0, 1, 24, -99999, 99999, line), 0);
-    EXPECT_EQ(moveNow, 1);
+    EXPECT_EQ(searchLimits.moveNow, 1);
     EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0);
     EXPECT_EQ(gameHistory.size(), history);
     EXPECT_TRUE(boardIsConsistent());

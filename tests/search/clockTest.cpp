@@ -1,6 +1,8 @@
 #include "search/clock.h"
 
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 
 #include "commands/state.h"
@@ -24,46 +26,69 @@ TEST_F(Clock, KeyPressedSeesWaitingInputOnAPipeAndLeavesIt) {
     EXPECT_EQ(keyPressed(), 0);
 }
 
-TEST_F(Clock, NodeCountWrapsInsteadOfOverflowing) {
+// A long analysis passes 2^32 nodes: the count, and a node limit beyond it, keep counting.
+TEST_F(Clock, NodeCountAndNodeLimitGoBeyondThirtyTwoBits) {
+    searchLimits.searchTime = 1 << 30;
+    searchLimits.moveNow = 0;
     nodeCount = INT_MAX;
     countNode();
-    EXPECT_EQ(nodeCount, INT_MIN);
+    EXPECT_EQ(nodeCount, uint64_t{INT_MAX} + 1);
+    nodeCount = UINT32_MAX;
+    countNode();
+    EXPECT_EQ(nodeCount, uint64_t{UINT32_MAX} + 1);
+    searchLimits.searchNodeLimit = (uint64_t{1} << 33) + 7;
+    nodeCount = (uint64_t{1} << 33) + 5;
+    countNode();
+    EXPECT_EQ(searchLimits.moveNow, 0);
+    countNode();
+    EXPECT_EQ(searchLimits.moveNow, 1);
+    searchLimits.searchNodeLimit = 0;
+    searchLimits.moveNow = 0;
+}
+
+// The stopwatch runs on the monotonic clock, which a change of the system's date does not move.
+TEST_F(Clock, StopwatchFollowsTheMonotonicClock) {
+    using namespace std::chrono;
+    startStopwatch();
+    long long now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    EXPECT_LE(searchStart, now);
+    EXPECT_GT(searchStart, now - 1000);
 }
 
 // The stop test runs on the node that starts each interval, and only then.
 TEST_F(Clock, StopTestRunsOncePerInterval) {
-    searchTime = 0;
-    searchStart = wallClockMilliseconds() - 1000;
-    pondering = 0;
-    moveNow = 0;
+    searchLimits.searchTime = 0;
+    searchStart = monotonicMilliseconds() - 1000;
+    searchLimits.pondering = 0;
+    searchLimits.moveNow = 0;
     nodeCount = 1;
     for (int k = 1; k < STOP_TEST_INTERVAL; ++k)
         countNode();
-    EXPECT_EQ(moveNow, 0);
+    EXPECT_EQ(searchLimits.moveNow, 0);
     EXPECT_EQ(nodeCount, STOP_TEST_INTERVAL);
     countNode();
-    EXPECT_EQ(moveNow, 1);
-    moveNow = 0;
+    EXPECT_EQ(searchLimits.moveNow, 1);
+    searchLimits.moveNow = 0;
 }
 
 // During the analysis a waiting "." is answered and the search goes on; any other line stops
 // it and is read afterwards as the input loop reads it, whole.
 TEST_F(Clock, AnalysisAnswersStatusRequestsAndHoldsOtherLines) {
     PipedInput input;
-    searchStart = wallClockMilliseconds();
-    analyzing = 1;
-    moveNow = 0;
+    searchStart = monotonicMilliseconds();
+    searchLimits.analyzing = 1;
+    searchLimits.moveNow = 0;
     input.write(".\n");
     testing::internal::CaptureStdout();
     testSearchStop();
     std::string shown = testing::internal::GetCapturedStdout();
     EXPECT_EQ(shown.rfind("stat01: ", 0), 0u) << shown;
-    EXPECT_EQ(moveNow, 0);
+    EXPECT_EQ(searchLimits.moveNow, 0);
     EXPECT_EQ(keyPressed(), 0);
 
     input.write(".5\r\nrest");
     testSearchStop();
-    EXPECT_EQ(moveNow, 1);
+    EXPECT_EQ(searchLimits.moveNow, 1);
     char line[16];
     int length = 0;
     EXPECT_TRUE(takeHeldLine(line, sizeof line, length));
@@ -72,34 +97,34 @@ TEST_F(Clock, AnalysisAnswersStatusRequestsAndHoldsOtherLines) {
     EXPECT_EQ(std::fgetc(stdin), 'r');
 
     // Outside the analysis the line stays in the input and stops the search.
-    analyzing = 0;
-    moveNow = 0;
-    searchTime = 1 << 30;
+    searchLimits.analyzing = 0;
+    searchLimits.moveNow = 0;
+    searchLimits.searchTime = 1 << 30;
     std::clearerr(stdin);
     std::fgetc(stdin), std::fgetc(stdin), std::fgetc(stdin);
     input.write(".\n");
     testSearchStop();
-    EXPECT_EQ(moveNow, 1);
+    EXPECT_EQ(searchLimits.moveNow, 1);
     EXPECT_EQ(std::fgetc(stdin), '.');
     EXPECT_EQ(std::fgetc(stdin), '\n');
-    moveNow = 0;
+    searchLimits.moveNow = 0;
 }
 
 // A search of less than a second tests far more often: the long interval alone would pass a
 // low clock.
 TEST_F(Clock, ShortSearchesTestOnceInTheShortInterval) {
     stopTestMask = SHORT_STOP_TEST_INTERVAL - 1;
-    searchTime = 0;
-    searchStart = wallClockMilliseconds() - 1000;
-    pondering = analyzing = 0;
-    moveNow = 0;
+    searchLimits.searchTime = 0;
+    searchStart = monotonicMilliseconds() - 1000;
+    searchLimits.pondering = searchLimits.analyzing = 0;
+    searchLimits.moveNow = 0;
     nodeCount = 1;
     for (int k = 1; k < SHORT_STOP_TEST_INTERVAL; ++k)
         countNode();
-    EXPECT_EQ(moveNow, 0);
+    EXPECT_EQ(searchLimits.moveNow, 0);
     countNode();
-    EXPECT_EQ(moveNow, 1);
-    moveNow = 0;
+    EXPECT_EQ(searchLimits.moveNow, 1);
+    searchLimits.moveNow = 0;
     stopTestMask = STOP_TEST_INTERVAL - 1;
 }
 

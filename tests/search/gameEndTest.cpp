@@ -115,7 +115,7 @@ TEST_F(GameEnd, ResignationNeedsALostScoreTimeOnTheClockAndNoNearMate) {
         resignSent = 0;
         lastScore = c.score;
         resignThreshold = c.threshold;
-        engineClock = c.clock;
+        searchLimits.engineClock = c.clock;
         std::string shown, logged;
         EXPECT_EQ(check(shown, logged), 0);
         EXPECT_EQ(shown, c.resigns ? "resign\n" : "") << c.score << " " << c.clock;
@@ -125,7 +125,7 @@ TEST_F(GameEnd, ResignationNeedsALostScoreTimeOnTheClockAndNoNearMate) {
     resignSent = 0;
     lastScore = -700;
     resignThreshold = -600;
-    engineClock = 90000;
+    searchLimits.engineClock = 90000;
     std::string shown, logged;
     EXPECT_EQ(check(shown, logged), 1);
     EXPECT_EQ(shown, "resign\n0-1 {Black mates (Quon)}\n");

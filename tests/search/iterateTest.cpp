@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <regex>
+#include <string>
 #include <unistd.h>
 
 #include "search/alphaBeta.h"
@@ -28,7 +30,7 @@ std::string firstLines(const std::string& text, int count) {
 
 TEST_F(Iterate, MateInOneScores9998AndEndsTheSearchAfterThatIteration) {
     setPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    maxDepth = 10;
+    searchLimits.maxDepth = 10;
     MoveList line;
     int score = 0;
     searchOutput(line, score);
@@ -74,13 +76,13 @@ TEST_F(Iterate, SingleLegalMoveIsReturnedWithoutIterating) {
 
 TEST_F(Iterate, StoredLineSetsTheStartDepthAndIsShownFirst) {
     setPosition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-    maxDepth = 3;
+    searchLimits.maxDepth = 3;
     MoveList line;
     int score = 0;
     searchOutput(line, score);
     ASSERT_GE(line.size(), 3);
     MoveList first = line;
-    maxDepth = 4;
+    searchLimits.maxDepth = 4;
     std::string shown = searchOutput(line, score);
     std::string opening = firstLines(shown, 2);
     EXPECT_EQ(opening.substr(0, 37), "ply score knodes   t  knps best line\n");
@@ -93,7 +95,7 @@ TEST_F(Iterate, StoredLineSetsTheStartDepthAndIsShownFirst) {
 
 TEST_F(Iterate, NopostHidesOnlyTheHeaderInTheConsole) {
     setPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    postMode = 0;
+    searchLimits.postMode = 0;
     MoveList line;
     int score = 0;
     std::string shown = searchOutput(line, score);
@@ -108,24 +110,46 @@ TEST_F(Iterate, ThinkingLinesHaveTheirFixedForms) {
     line.push(Move{0});
     line.pop();
     nodeCount = 12345;
-    searchStart = wallClockMilliseconds() - 2500;
+    searchStart = monotonicMilliseconds() - 2500;
     testing::internal::CaptureStdout();
     printThinking(line, 5, -125);
     std::string console = testing::internal::GetCapturedStdout();
     EXPECT_EQ(console, " 5  -1.25     12  2.5    4 e5 \n");
     EXPECT_EQ(lastScore, -125);
 
-    xboardMode = 1;
-    postMode = 1;
+    searchLimits.xboardMode = 1;
+    searchLimits.postMode = 1;
     std::snprintf(ponderMove, sizeof ponderMove, "%s", "Nf3");
     testing::internal::CaptureStdout();
     printThinking(line, 5, 31);
     printPonderThinking(line, 0, 32);
-    postMode = 0;
+    searchLimits.postMode = 0;
     printThinking(line, 6, 33);
     std::string xboard = testing::internal::GetCapturedStdout();
     EXPECT_EQ(xboard, "5 31 250 12345 e5 \n1 32 250 12345 (... Nf3 e5 \n");
     EXPECT_EQ(lastScore, 33);
+}
+
+// Past 2^32 nodes (minutes of analysis) the lines show the count and the speed unwrapped.
+TEST_F(Iterate, ThinkingLinesShowNodeCountsBeyondThirtyTwoBits) {
+    play("e2e4");
+    MoveList line;
+    line.push(moveOf("e7e5"));
+    nodeCount = 5000000000;
+    searchStart = monotonicMilliseconds() - 500000;
+    searchLimits.xboardMode = 1;
+    searchLimits.postMode = 1;
+    testing::internal::CaptureStdout();
+    printThinking(line, 5, 31);
+    searchLimits.xboardMode = 0;
+    searchLimits.uciMode = 1;
+    printThinking(line, 5, 31);
+    searchLimits.uciMode = 0;
+    std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), "5 31 50000 5000000000 e5 ");
+    EXPECT_TRUE(std::regex_search(
+        shown, std::regex("nodes 5000000000 nps (10000000|99[0-9]{5}) time 50[0-9]{4} ")))
+        << shown;
 }
 
 TEST_F(Iterate, XboardTimeAllotmentFollowsTheClocks) {
@@ -148,9 +172,9 @@ TEST_F(Iterate, XboardTimeAllotmentFollowsTheClocks) {
         {1940, 1000, 1000, 40, 940}, // all but the reserve, no floor: the cap stays out
     };
     for (const Case& c : cases) {
-        engineClock = c.engine;
-        opponentClock = c.opponent;
-        timeIncrement = c.increment;
+        searchLimits.engineClock = c.engine;
+        searchLimits.opponentClock = c.opponent;
+        searchLimits.timeIncrement = c.increment;
         gameHistory.clear();
         for (int i = 0; i < c.played; ++i)
             gameHistory.push(Move{0});
@@ -165,7 +189,7 @@ TEST_F(Iterate, LinesStayPlayableAndTheBoardIntact) {
     setPosition("6k1/5ppp/4N3/8/8/8/2Q5/R5K1 w - - 0 1");
     BoardState before = board;
     for (int depth = 1; depth <= 6; ++depth) {
-        maxDepth = depth;
+        searchLimits.maxDepth = depth;
         MoveList line;
         int score = 0;
         searchOutput(line, score);
@@ -185,7 +209,7 @@ TEST_F(Iterate, LineEndsBeforeAStoredMoveThePositionDoesNotAllow) {
     writeHashEntry(30000, moveOf("e1g1"), 40, EXACT);
     setPosition("k7/7p/PPN5/7P/8/8/8/5K1R w - - 0 1");
     BoardState before = board;
-    maxDepth = 2;
+    searchLimits.maxDepth = 2;
     MoveList line;
     int score = 0;
     searchOutput(line, score);
@@ -205,7 +229,7 @@ TEST_F(Iterate, WaitingInputStopsTheSearchAtTheFirstNode) {
     std::string shown = searchOutput(line, score);
     EXPECT_EQ(score, 0);
     EXPECT_TRUE(line.empty());
-    EXPECT_EQ(moveNow, 1);
+    EXPECT_EQ(searchLimits.moveNow, 1);
     EXPECT_LT(nodeCount, 1000);
     EXPECT_EQ(shown, "ply score knodes   t  knps best line\n");
     EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0);
@@ -215,18 +239,18 @@ TEST_F(Iterate, WaitingInputStopsTheSearchAtTheFirstNode) {
 
 TEST_F(Iterate, InterfaceSearchStoppedAtTheFirstNodeStillPlaysALegalMove) {
     setPosition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-    xboardMode = 1;
-    postMode = 0;
-    engineClock = opponentClock = 60000;
+    searchLimits.xboardMode = 1;
+    searchLimits.postMode = 0;
+    searchLimits.engineClock = searchLimits.opponentClock = 60000;
     PipedInput input;
     input.write("ping 1\n");
     BoardState before = board;
     MoveList line;
     int score = 5;
     searchOutput(line, score);
-    xboardMode = 0;
-    postMode = 1;
-    EXPECT_EQ(moveNow, 1);
+    searchLimits.xboardMode = 0;
+    searchLimits.postMode = 1;
+    EXPECT_EQ(searchLimits.moveNow, 1);
     ASSERT_EQ(line.size(), 1);
     MoveList legal;
     generateLegalMoves(legal);
@@ -247,14 +271,14 @@ TEST_F(Iterate, PonderSearchWorksOnTheExpectedReplyAndRestoresTheBoard) {
     PipedInput input;
     writeHashEntry(0, moveOf("g8h8"), 8, EXACT);
     BoardState before = board;
-    maxDepth = 5;
+    searchLimits.maxDepth = 5;
     MoveList line;
     testing::internal::CaptureStdout();
     ponderSearch(line);
     std::string shown = testing::internal::GetCapturedStdout();
     EXPECT_STREQ(ponderMove, "Kh8");
-    EXPECT_EQ(maxDepth, 5);
-    EXPECT_EQ(pondering, 0);
+    EXPECT_EQ(searchLimits.maxDepth, 5);
+    EXPECT_EQ(searchLimits.pondering, 0);
     EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0);
     ASSERT_GE(line.size(), 1);
     EXPECT_EQ(line[0].from(), 0); // Ra8 mate after the expected reply

@@ -54,7 +54,7 @@ TEST_F(Profile, StrongProfileFindsTheMatesAndTheTactics) {
         clearHash();
         setPosition(c.fen);
         setSearchProfile(STRONG_PROFILE);
-        maxDepth = c.depth;
+        searchLimits.maxDepth = c.depth;
         MoveList line;
         testing::internal::CaptureStdout();
         int score = searchPosition(line, 0);
@@ -72,7 +72,7 @@ TEST_F(Profile, StrongProfileKeepsTheCheckExtension) {
     setPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     setSearchProfile(STRONG_PROFILE);
     nodeCount = 0;
-    moveNow = 0;
+    searchLimits.moveNow = 0;
     iterationDepth = 1;
     nullMoveMade = 0;
     followPv = 0;
@@ -93,7 +93,7 @@ TEST_F(Profile, HardLimitFollowsTheSoftLimitAndTheClock) {
         {60000, 1000, 3000}, {9000, 1000, 2000}, {2000, 100, 250}, {1200, 100, 100}, {500, 50, 50},
     };
     for (const Case& c : cases) {
-        engineClock = c.clock;
+        searchLimits.engineClock = c.clock;
         EXPECT_EQ(hardMoveTime(c.soft), c.hard) << c.clock << " " << c.soft;
     }
 }

@@ -42,10 +42,10 @@ void prepareEngine() {
     // A waiting character must not end the searches early.
     if (std::freopen("/dev/null", "r", stdin) != nullptr)
         std::setvbuf(stdin, nullptr, _IONBF, 0);
-    xboardMode = 0;
+    searchLimits.xboardMode = 0;
     // Thinking lines in the xboard form are silent without post: the searches print nothing.
     xboardThinking = 1;
-    postMode = 0;
+    searchLimits.postMode = 0;
 }
 
 // Searches one position as a fresh engine would; returns the node count and the milliseconds
@@ -55,7 +55,7 @@ long long searchFresh(const BenchPosition& position, double& milliseconds) {
     newGame();
     clearGameHistory();
     setupFromFenRecord(position.fen);
-    maxDepth = position.depth;
+    searchLimits.maxDepth = position.depth;
     MoveList line;
     auto start = std::chrono::steady_clock::now();
     searchPosition(line, 0);
@@ -66,7 +66,7 @@ long long searchFresh(const BenchPosition& position, double& milliseconds) {
 
 void fixedDepthSearches(benchmark::State& state) {
     prepareEngine();
-    searchTime = 1 << 30;
+    searchLimits.searchTime = 1 << 30;
     long long nodes = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -89,7 +89,7 @@ void timedSearchOverrun(benchmark::State& state) {
     long long worst = 0, total = 0, searches = 0;
     for (auto _ : state) {
         for (const BenchPosition& position : BENCH_POSITIONS) {
-            searchTime = allotted;
+            searchLimits.searchTime = allotted;
             BenchPosition deep{32, position.fen};
             double used = 0;
             searchFresh(deep, used);

@@ -21,7 +21,7 @@ Move levelMove(const char* fen, int rating, uint64_t seed, int depth) {
     clearHash();
     setStrength(rating);
     seedStrengthRandom(seed);
-    maxDepth = depth;
+    searchLimits.maxDepth = depth;
     MoveList line;
     testing::internal::CaptureStdout();
     searchPosition(line, 0);
@@ -37,7 +37,7 @@ int fullScoreAfter(const char* fen, Move move, int depth) {
     MoveList played;
     played.push(move);
     makeMove(played, 0);
-    maxDepth = depth;
+    searchLimits.maxDepth = depth;
     MoveList line;
     testing::internal::CaptureStdout();
     int score = searchPosition(line, 0);
@@ -68,11 +68,11 @@ TEST_F(Strength, SeedsVaryTheChoiceAmongCloseMoves) {
 }
 
 TEST_F(Strength, NodeBudgetEndsTheSearchAndTheTimeSettingIsKept) {
-    searchTime = 60000;
+    searchLimits.searchTime = 60000;
     levelMove(OPEN_POSITION, 1500, 7, 32);
     setStrength(1500);
     EXPECT_LE(nodeCount, strengthNodeBudget + 64);
-    EXPECT_EQ(searchTime, 60000);
+    EXPECT_EQ(searchLimits.searchTime, 60000);
     EXPECT_EQ(levelNodeLimit, 0);
     EXPECT_TRUE(boardIsConsistent());
 }
@@ -81,7 +81,7 @@ TEST_F(Strength, MiddleLevelGivesNoPieceAway) {
     for (const char* fen : {MIDDLEGAME, OPEN_POSITION}) {
         setPosition(fen);
         clearHash();
-        maxDepth = 4;
+        searchLimits.maxDepth = 4;
         MoveList best;
         testing::internal::CaptureStdout();
         int bestScore = searchPosition(best, 0);
@@ -97,7 +97,7 @@ TEST_F(Strength, MiddleLevelGivesNoPieceAway) {
 
 TEST_F(Strength, FullStrengthSearchesAsWithoutTheSetting) {
     setPosition(OPEN_POSITION);
-    maxDepth = 5;
+    searchLimits.maxDepth = 5;
     MoveList line;
     testing::internal::CaptureStdout();
     searchPosition(line, 0);

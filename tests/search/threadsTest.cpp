@@ -15,7 +15,7 @@ class Threads : public SearchFixture {
     static int freshSearch(const char* fen, int threads, int depth, MoveList& line) {
         setPosition(fen);
         clearHash();
-        maxDepth = depth;
+        searchLimits.maxDepth = depth;
         searchThreads = threads;
         testing::internal::CaptureStdout();
         int score = searchPosition(line, 0);
@@ -55,15 +55,15 @@ TEST_F(Threads, OneThreadAfterFourSearchesTheSameTreeAsBefore) {
     const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
     MoveList line;
     freshSearch(fen, 1, 6, line);
-    unsigned long long alone = searchedNodes();
+    uint64_t alone = searchedNodes();
     Move chosen = line[0];
-    EXPECT_EQ(alone, static_cast<unsigned>(nodeCount));
+    EXPECT_EQ(alone, nodeCount);
     for (int threads : {4, 1}) {
         line.clear();
         freshSearch(fen, threads, 6, line);
         ASSERT_GE(line.size(), 1);
         EXPECT_TRUE(isPlayableLine(line));
-        EXPECT_EQ(searchedNodes(), static_cast<unsigned>(nodeCount) + helperNodes);
+        EXPECT_EQ(searchedNodes(), nodeCount + helperNodes);
     }
     EXPECT_EQ(searchedNodes(), alone);
     EXPECT_TRUE(sameMove(line[0], chosen));
@@ -72,16 +72,16 @@ TEST_F(Threads, OneThreadAfterFourSearchesTheSameTreeAsBefore) {
 // The node limit counts the helpers' nodes too: the search stops near it, not at the main
 // thread's share of it.
 TEST_F(Threads, NodeLimitCountsTheNodesOfEveryThread) {
-    searchNodeLimit = 300000;
+    searchLimits.searchNodeLimit = 300000;
     MoveList line;
     freshSearch("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8", 4, 32, line);
-    unsigned limit = searchNodeLimit;
-    searchNodeLimit = 0;
+    uint64_t limit = searchLimits.searchNodeLimit;
+    searchLimits.searchNodeLimit = 0;
     EXPECT_GE(searchedNodes(), limit);
     // The main thread looks at the total once per stop-test interval, each helper adds its
     // nodes once per interval: the overshoot stays within a few intervals per thread.
     EXPECT_LT(searchedNodes(), limit + 4ull * 3 * STOP_TEST_INTERVAL);
-    EXPECT_LE(static_cast<unsigned>(nodeCount), limit);
+    EXPECT_LE(nodeCount, limit);
     ASSERT_GE(line.size(), 1);
 }
 
@@ -93,7 +93,7 @@ TEST_F(Threads, LevelSearchesWithOneThreadWhateverTheSetting) {
     seedStrengthRandom(7);
     MoveList line;
     freshSearch(fen, 1, 6, line);
-    unsigned long long alone = searchedNodes();
+    uint64_t alone = searchedNodes();
     seedStrengthRandom(7);
     freshSearch(fen, 4, 6, line);
     EXPECT_EQ(helperNodes, 0u);

@@ -5,6 +5,9 @@
 #include <iomanip>
 #include <iostream>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 #include "eval/state.h"
 #include "searchFixture.h"
@@ -78,6 +81,25 @@ TEST_F(TransTable, ClearEmptiesEverySlotOfATableOnSeveralLargePages) {
     storeHash(33, moveOf("e2e4"), 8, EXACT);
     ASSERT_TRUE(probeHash(entry));
     EXPECT_EQ(entry.score, 33);
+}
+
+// Pages of the table that are not in memory: each of them would be faulted in by a search.
+int countMissingPages() {
+    auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size_t bytes = static_cast<size_t>(hashEntries) * sizeof(HashEntry);
+    std::vector<unsigned char> resident((bytes + pageBytes - 1) / pageBytes);
+    if (mincore(hashTable, bytes, resident.data()) != 0)
+        return -1;
+    return static_cast<int>(std::count(resident.begin(), resident.end(), 0));
+}
+
+TEST_F(TransTable, EveryPageIsInPlaceAfterSizingAndAfterClearing) {
+    hashEntries = 5 * (1 << 17) + 3;
+    ASSERT_TRUE(allocateHashTable());
+    EXPECT_EQ(countMissingPages(), 0);
+    storeHash(33, moveOf("e2e4"), 8, EXACT);
+    clearHash();
+    EXPECT_EQ(countMissingPages(), 0);
 }
 
 TEST_F(TransTable, EntryKeepsTheMoveInTheLowBitsAndTheFlagInTheTopByte) {

@@ -69,7 +69,8 @@ class DataFiles : public testing::Test {
     // and what the look-up printed.
     static std::string openedIni(std::string& printed) {
         testing::internal::CaptureStdout();
-        FILE* file = openIniFile();
+        bool notRegular = false;
+        FILE* file = openIniFile(notRegular);
         printed = testing::internal::GetCapturedStdout();
         if (file == nullptr)
             return "";

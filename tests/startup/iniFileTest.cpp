@@ -24,8 +24,8 @@ class IniFile : public testing::Test {
         bookState.bookThreshold = 5;
         bookState.bookSelectivity = 50;
         hashEntries = 8120000;
-        searchTime = 15000;
-        maxDepth = 32;
+        searchLimits.searchTime = 15000;
+        searchLimits.maxDepth = 32;
         ponderMode = 1;
         resignThreshold = -99999;
         programPath[0] = 0;
@@ -75,16 +75,16 @@ TEST_F(IniFile, KeysArePrefixesTestedInOrder) {
         {"memory -3", &hashEntries, 1},
         {"memory lots", &hashEntries, 8120000},
         {"memory 99999999999", &hashEntries, (MAX_MEMORY_MB - 5) * 65536},
-        {"time 10", &searchTime, 10000},
-        {"time 10\r", &searchTime, 10000},
-        {"timeless", &searchTime, 15000},
-        {"depth 6", &maxDepth, 6},
-        {"depth6", &maxDepth, 6},
+        {"time 10", &searchLimits.searchTime, 10000},
+        {"time 10\r", &searchLimits.searchTime, 10000},
+        {"timeless", &searchLimits.searchTime, 15000},
+        {"depth 6", &searchLimits.maxDepth, 6},
+        {"depth6", &searchLimits.maxDepth, 6},
         {"easy", &ponderMode, 0},
         {"easy\r", &ponderMode, 1},
         {"easy ", &ponderMode, 1},
         {"resignthreshold -700", &resignThreshold, -700},
-        {"# time 3", &searchTime, 15000},
+        {"# time 3", &searchLimits.searchTime, 15000},
         {"profile strong", &searchProfile, STRONG_PROFILE},
         {"profileStrong", &searchProfile, STRONG_PROFILE},
         {"profile", &searchProfile, DEFAULT_PROFILE},
@@ -148,8 +148,8 @@ TEST_F(IniFile, FileIsReadLineByLineWithTheBufferLimit) {
     std::string output = readFrom("threshold 3\n" + longLine + "\ndepth 9\r\nmaxx\nselectivity 11");
     EXPECT_EQ(output, "Warning: command buffer full !! \n");
     EXPECT_EQ(bookState.bookThreshold, 3);
-    EXPECT_EQ(searchTime, 15000);
-    EXPECT_EQ(maxDepth, 9);
+    EXPECT_EQ(searchLimits.searchTime, 15000);
+    EXPECT_EQ(searchLimits.maxDepth, 9);
     // The last line has no line feed and still counts.
     EXPECT_EQ(bookState.bookSelectivity, 11);
     EXPECT_EQ(commandLength, 0);
@@ -159,7 +159,7 @@ TEST_F(IniFile, ExactlyFullLineNeedsNoWarning) {
     std::string line = "depth 4" + std::string(248, ' ');
     ASSERT_EQ(line.size(), 255u);
     EXPECT_EQ(readFrom(line + "\n"), "");
-    EXPECT_EQ(maxDepth, 4);
+    EXPECT_EQ(searchLimits.maxDepth, 4);
 }
 
 TEST_F(IniFile, MissingFileIsReportedWithThePath) {

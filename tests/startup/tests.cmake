@@ -1,9 +1,11 @@
-# Memory sizes beyond the machine: the argument and the ini key are cut to the memory limit.
-foreach(case argument iniKey)
+# Memory sizes beyond the machine: the argument, the ini key and the UCI option Hash are cut to
+# the memory limit; a large table comes back at its size after book work. The engine takes
+# that table (half of the machine) as it starts, so these run alone.
+foreach(case argument iniKey uciHash afterBookWork)
     add_test(NAME memoryLimit/${case}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/startup/memoryLimit.py
             $<TARGET_FILE:quon> ${case})
-    set_tests_properties(memoryLimit/${case} PROPERTIES LABELS robustness)
+    set_tests_properties(memoryLimit/${case} PROPERTIES LABELS robustness RUN_SERIAL TRUE)
 endforeach()
 
 # The installation as users meet it: cmake --install into a scratch prefix (and with DESTDIR),
