@@ -22,7 +22,9 @@ Beside the input:
   X.out    the expected standard output (byte for byte, after masking)
   X.args   optional: extra command-line arguments, one per line
   X.files/ optional: files copied into the scratch working directory first (ini, fen, pgn files)
-  X.log    optional: the expected content of games.pgn after the run (after masking)
+  X.log    optional: the expected content of games.pgn after the run (after masking); an
+           empty games.pgn left behind fails every transcript, since the log is made only for
+           its first entry
 The engine runs in a fresh scratch directory, so games.pgn and bench.txt never leak between tests,
 with QUON_LOCAL_ONLY=1, so it finds its files there alone.
 Set QUON_UPDATE_GOLDEN=1 to rewrite the golden files from the actual output instead of comparing.
@@ -275,6 +277,10 @@ def main():
             ok = False
         ok = compare("standard output", base + ".out", mask(stdout, kind), update) and ok
         logPath = os.path.join(scratch, "games.pgn")
+        # The log is made only when it gets an entry.
+        if os.path.exists(logPath) and os.path.getsize(logPath) == 0:
+            print("an empty games.pgn was left behind")
+            ok = False
         if os.path.exists(base + ".log") or (update and os.path.exists(logPath)
                                               and os.path.getsize(logPath) > 0):
             log = open(logPath, "rb").read() if os.path.exists(logPath) else b""

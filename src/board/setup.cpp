@@ -1,7 +1,9 @@
 // Positions that do not arise by makeMove: the initial position, FEN text and raw squares.
 #include "board/setup.h"
 
+#include <cassert>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -117,6 +119,61 @@ int explainedEnPassantSquare(int square) {
                      board.squares[pawn] == (whiteTakes ? BLACK_PAWN : WHITE_PAWN) &&
                      board.squares[square] == EMPTY && board.squares[origin] == EMPTY;
     return explained ? square : EN_PASSANT_NONE;
+}
+
+// Exactly eight ranks of eight squares, each a FEN letter or a digit of empty squares.
+bool isPlacementField(const std::string& placement) {
+    int rank = 0;
+    int squares = 0;
+    for (char c : placement) {
+        if (c == '/') {
+            if (squares != 8)
+                return false;
+            ++rank;
+            squares = 0;
+        } else if (c >= '1' && c <= '8') {
+            squares += c - '0';
+        } else if (codeOfLetter(c) != EMPTY) {
+            ++squares;
+        } else {
+            return false;
+        }
+        if (squares > 8)
+            return false;
+    }
+    return rank == 7 && squares == 8;
+}
+
+bool isCastlingField(const std::string& castling) {
+    if (castling == "-")
+        return true;
+    if (castling.empty())
+        return false;
+    std::string seen;
+    for (char c : castling) {
+        if (std::strchr("KQkq", c) == nullptr || seen.find(c) != std::string::npos)
+            return false;
+        seen += c;
+    }
+    return true;
+}
+
+// A double step of the side not to move passes the sixth rank (Black's) or the third (White's).
+bool isEnPassantField(const std::string& enPassant, bool whiteToMove) {
+    if (enPassant == "-")
+        return true;
+    return enPassant.size() == 2 && enPassant[0] >= 'a' && enPassant[0] <= 'h' &&
+           enPassant[1] == (whiteToMove ? '6' : '3');
+}
+
+// A counter: digits alone, within the 32-bit range.
+bool isCounterField(const std::string& counter) {
+    if (counter.empty() || counter.size() > 10)
+        return false;
+    for (char c : counter)
+        if (c < '0' || c > '9')
+            return false;
+    return std::stoll(counter) <= INT_MAX;
 }
 
 } // namespace
@@ -258,52 +315,86 @@ bool setupFromFen(const char* placement, const char* side, const char* castling,
     return true;
 }
 
-bool isPlausiblePosition() {
+const char* findPositionFault() {
     if (bitCnt(board.whiteKing) != 1 || bitCnt(board.blackKing) != 1)
-        return false;
+        return "each side needs exactly one king";
     if ((board.whitePawns | board.blackPawns) & (rankMask[1] | rankMask[8]))
-        return false;
+        return "a pawn on the first or last rank";
     const BitBoard& waitingKing =
         board.sideToMove == WHITE_SIDE ? board.blackKing : board.whiteKing;
-    return !isAttacked(board.sideToMove, waitingKing);
+    if (isAttacked(board.sideToMove, waitingKing))
+        return "the side not to move is in check";
+    return nullptr;
 }
 
-bool setupPlausibleFromFen(const char* placement, const char* side, const char* castling,
-                           const char* enPassant) {
-    BoardState before = board;
-    int deniedBefore = castlingDenied;
-    int enPassantBefore = setupEnPassantSquare;
-    if (!setupFromFen(placement, side, castling, enPassant))
-        return false;
-    if (isPlausiblePosition())
-        return true;
-    board = before;
-    castlingDenied = deniedBefore;
-    setupEnPassantSquare = enPassantBefore;
-    return false;
+bool isPlausiblePosition() {
+    return findPositionFault() == nullptr;
 }
 
 bool setupFromFenRecord(const char* record) {
     if (record == nullptr)
         return false;
-    std::string fields[4];
-    int count = 0;
-    const char* p = record;
-    while (count < 4) {
+    FenRecord fields = splitFenRecord(record);
+    if (fields.count == 0)
+        return false;
+    return setupFromFen(fields.field[0].c_str(), fields.field[1].c_str(),
+                        fields.count > 2 ? fields.field[2].c_str() : nullptr,
+                        fields.count > 3 ? fields.field[3].c_str() : nullptr);
+}
+
+FenRecord splitFenRecord(const char* text) {
+    FenRecord record;
+    const char* p = text;
+    for (;;) {
         while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p)))
             ++p;
         if (*p == '\0')
-            break;
+            return record;
         const char* start = p;
         while (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p)))
             ++p;
-        fields[count++].assign(start, p);
+        if (record.count < FEN_FIELDS)
+            record.field[record.count].assign(start, p);
+        ++record.count;
     }
-    if (count == 0)
-        return false;
-    return setupFromFen(fields[0].c_str(), fields[1].c_str(),
-                        count > 2 ? fields[2].c_str() : nullptr,
-                        count > 3 ? fields[3].c_str() : nullptr);
+}
+
+const char* findFenFault(const FenRecord& record) {
+    const std::string* field = record.field;
+    if (record.count == 0)
+        return "no FEN";
+    if (record.count > FEN_FIELDS)
+        return "too many FEN fields";
+    if (!isPlacementField(field[0]))
+        return "bad placement";
+    if (record.count > 1 && field[1] != "w" && field[1] != "b")
+        return "the side to move is neither w nor b";
+    if (record.count > 2 && !isCastlingField(field[2]))
+        return "bad castling field";
+    if (record.count > 3 && !isEnPassantField(field[3], field[1] == "w"))
+        return "bad en-passant square";
+    if (record.count > 4 && !isCounterField(field[4]))
+        return "bad half-move count";
+    if (record.count > 5 && !isCounterField(field[5]))
+        return "bad move number";
+    // The men are tested on the board itself, which is put back whatever they show.
+    const BoardState before = board;
+    const int deniedBefore = castlingDenied;
+    const int enPassantBefore = setupEnPassantSquare;
+    setupFromFenFields(record);
+    const char* fault = findPositionFault();
+    board = before;
+    castlingDenied = deniedBefore;
+    setupEnPassantSquare = enPassantBefore;
+    return fault;
+}
+
+void setupFromFenFields(const FenRecord& record) {
+    const bool accepted = setupFromFen(record.field[0].c_str(), record.field[1].c_str(),
+                                       record.count > 2 ? record.field[2].c_str() : nullptr,
+                                       record.count > 3 ? record.field[3].c_str() : nullptr);
+    assert(accepted);
+    (void)accepted;
 }
 
 void clearGameHistory() {

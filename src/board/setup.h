@@ -2,9 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "board/state.h"
+
+// Fields of a FEN record: placement, side, castling, en passant, half-move clock, move number.
+constexpr int FEN_FIELDS = 6;
+
+// A FEN record cut at its blanks. count is the number of fields the text had, more than
+// FEN_FIELDS included (only the first FEN_FIELDS are kept).
+struct FenRecord {
+    std::string field[FEN_FIELDS];
+    int count = 0;
+};
 
 // A whole game as it stands, for putting it back exactly after work that plays on the board.
 struct SavedGame {
@@ -39,16 +50,27 @@ void newGame();
 // square is not read. Leaves gameHistory and plyCount alone.
 bool setupFromFen(const char* placement, const char* side, const char* castling = nullptr,
                   const char* enPassant = nullptr);
-// Whether the board can arise in a game: one king per side, no pawn on the first or last
-// rank, and the side not to move not in check.
+// Why the board cannot arise in a game, in a few words, or nullptr: one king per side, no pawn
+// on the first or last rank, and the side not to move not in check.
+const char* findPositionFault();
 bool isPlausiblePosition();
-// setupFromFen that also refuses a position isPlausiblePosition rejects; a refused position
-// leaves the board and the FEN rights as they were.
-bool setupPlausibleFromFen(const char* placement, const char* side, const char* castling,
-                           const char* enPassant);
 // A FEN record (placement, side, castling, en passant, counters; trailing fields may be
-// missing, blanks of any length separate them), as the tools take it. Leaves the history alone.
+// missing, blanks of any length separate them), as the tools take it: setupFromFen's checks
+// alone. Leaves the history alone.
 bool setupFromFenRecord(const char* record);
+
+// FEN records of the dialogues
+// Cuts text at blanks of any length.
+FenRecord splitFenRecord(const char* text);
+// The one check of a FEN record that every dialogue sets up: why it cannot be set up, in a few
+// words, or nullptr. Exactly eight ranks of eight squares of the FEN alphabet; side "w" or "b";
+// castling "-" or each of "KQkq" at most once; en passant "-" or a square of the sixth rank
+// (White to move) or the third (Black); counters of digits within the 32-bit range; at most
+// FEN_FIELDS fields, of which those after the placement may be missing. The position must
+// then pass findPositionFault. Changes nothing.
+const char* findFenFault(const FenRecord& record);
+// setupFromFen on the fields of a record findFenFault accepted; leaves the history alone.
+void setupFromFenFields(const FenRecord& record);
 // Piece code of a FEN letter ("PNBRQK" White, "pnbrqk" Black); EMPTY for any other character.
 int codeOfLetter(char letter);
 // Empties gameHistory, plyCount and the per-ply history (a set-up that starts a fresh game).

@@ -293,8 +293,11 @@ bool playUserMove(const char* word, bool quiet) {
         refuseAmbiguousMove(word, legal, candidates);
         return false;
     }
-    // The game-end check runs before the move too, so a move typed after mate is refused.
-    bool gameOver = (coordinate || reading == SanReading::FOUND) && checkResign();
+    // The game-end check runs before the move too, so a move typed after mate is refused. An
+    // interface may go on past a draw by rule that nobody claimed (a game loaded, moves in
+    // force mode): there every legal move is played.
+    bool gameOver =
+        (coordinate || reading == SanReading::FOUND) && checkResign(!searchLimits.xboardMode);
     if (gameOver || reading != SanReading::FOUND) {
         char text[COMMAND_BUFFER_SIZE + 32];
         // An interface tells a move it may not play, also once the game is over, from a
@@ -308,7 +311,8 @@ bool playUserMove(const char* word, bool quiet) {
         return false;
     }
     makeMove(legal, index);
-    checkResign();
+    // Under an interface the engine claims a draw only when it is the one to move.
+    checkResign(!searchLimits.xboardMode || (computerSide == board.sideToMove && !analyzeMode));
     return true;
 }
 
@@ -363,7 +367,7 @@ void goCommand(const char*) {
         return;
     computerSide = board.sideToMove;
     searchPosition(bestLine, 1);
-    if (bestLine.empty())
+    if (bestLine.empty() || isSearchAbandoned())
         return;
     makeMove(bestLine, 0);
     // The interface takes a result only after the move that brought it about.

@@ -25,8 +25,6 @@ namespace {
 
 // Tags and their values are short; anything longer is cut to this, never overflowing.
 constexpr int WORD_SIZE = 256;
-// Side, castling and en-passant fields: the longest sane texts are far shorter.
-constexpr int FIELD_SIZE = 16;
 // An error line holds a file name and a few words around it.
 constexpr int MESSAGE_SIZE = FILE_NAME_SIZE + 128;
 constexpr const char* ENGINE_VERSION = "Quon 1.3 RX";
@@ -50,24 +48,22 @@ void dropClosingQuote(char* field) {
         field[--length] = '\0';
 }
 
-// The six fields of a "[FEN" tag as the file holds them.
-struct FenFields {
-    char placement[FEN_TAG_PLACEMENT_SIZE] = "";
-    char side[FIELD_SIZE] = "";
-    char castling[FIELD_SIZE] = "";
-    char enPassant[FIELD_SIZE] = "";
-};
-
-void readFenFields(FILE* file, FenFields& fields) {
-    readStreamWord(file, fields.placement, FEN_TAG_PLACEMENT_SIZE);
-    readStreamWord(file, fields.side, FIELD_SIZE);
-    readStreamWord(file, fields.castling, FIELD_SIZE);
-    readStreamWord(file, fields.enPassant, FIELD_SIZE);
-    int counter = 0;
-    if (readStreamNumber(file, counter))
-        readStreamNumber(file, counter);
-    dropClosingQuote(fields.castling);
-    dropClosingQuote(fields.enPassant);
+// The fields of a "[FEN" tag: its words up to the one that closes the tag, without the quotes
+// and the bracket around them. A tag that does not close ends one word after the longest
+// record, which the check refuses.
+void readFenTag(FILE* file, FenRecord& record) {
+    char word[WORD_SIZE];
+    bool closed = false;
+    while (!closed && record.count <= FEN_FIELDS && readStreamWord(file, word, WORD_SIZE)) {
+        // A word may begin with a NUL, which leaves its text empty.
+        size_t length = std::strlen(word);
+        closed = length > 0 && (word[length - 1] == '"' || word[length - 1] == ']');
+        dropClosingQuote(word);
+        const char* text = record.count == 0 && word[0] == '"' ? word + 1 : word;
+        if (record.count < FEN_FIELDS)
+            record.field[record.count] = text;
+        ++record.count;
+    }
 }
 
 // The date in the C library's fixed form, such as "Tue Dec 22 03:12:45 2026".
@@ -121,19 +117,19 @@ int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackNam
         } else if (std::strcmp(word, "[FEN") == 0 && ++found == wanted) {
             if (entryFound != nullptr)
                 *entryFound = true;
-            FenFields fields;
-            readFenFields(file, fields);
+            FenRecord record;
+            readFenTag(file, record);
             std::fclose(file);
-            const char* placement = fields.placement[0] != '\0' ? fields.placement + 1 : "";
-            std::printf("Quon> fen #%d in %s:\n\n %s\n", n, fileName, placement);
+            std::printf("Quon> fen #%d in %s:\n\n %.*s\n", n, fileName, FEN_TAG_PLACEMENT_SIZE - 2,
+                        record.field[0].c_str());
             std::printf(" [White: %s\n", whiteName);
             std::printf(" [Black: %s\n", blackName);
-            std::printf(fields.side[0] == 'w' ? " wt to move next\n\n" : " bl to move next\n\n");
+            std::printf(record.field[1] == "w" ? " wt to move next\n\n" : " bl to move next\n\n");
             std::fflush(stdout);
             // Tested before the game is touched: a refused position keeps the game as it was.
-            if (setupPlausibleFromFen(placement, fields.side, fields.castling, fields.enPassant)) {
+            if (findFenFault(record) == nullptr) {
                 newGame();
-                setupFromFen(placement, fields.side, fields.castling, fields.enPassant);
+                setupFromFenFields(record);
                 return 1;
             }
             std::snprintf(message, sizeof message, "Quon> illegal position in fen #%d of %s", n,

@@ -12,6 +12,7 @@
 #include "board/makeMove.h"
 #include "board/moveGen.h"
 #include "board/state.h"
+#include "notation/fileOutput.h"
 #include "notation/sanNotation.h"
 #include "notation/textInput.h"
 #include "search/gameEnd.h"
@@ -215,11 +216,9 @@ void saveCommand(const char* arguments) {
         printErrorLine("Error (not saved): a side passed its move, the game is no PGN game");
         return;
     }
-    FILE* file = std::fopen(name, "a");
-    bool written = file != nullptr && std::fwrite(game.data(), 1, game.size(), file) == game.size();
-    if (file != nullptr)
-        written = std::fclose(file) == 0 && written;
-    if (!written) {
+    // A save that cannot be written whole leaves the file as it was, so that a full disk never
+    // leaves half a game (or an empty file) behind.
+    if (appendWhole(name, game.data(), game.size()) != 0) {
         std::snprintf(message, sizeof message, "Error (cannot write file): %s", name);
         printErrorLine(message);
         return;

@@ -4,7 +4,6 @@
 
 #include "search/strength.h"
 
-int computerSide = 0;
 int ponderMode = 1;
 int showStatistics = 0;
 int showSignatures = 0;

@@ -9,8 +9,6 @@
 
 constexpr int NAME_SIZE = 64; // opponent and host names: 63 characters and the NUL
 
-// Side the engine plays in the xboard dialogue: 0 White, 1 Black, 2 none.
-extern int computerSide;
 // 1: ponder after the engine's reply in the xboard dialogue.
 extern int ponderMode;
 // 1: hash statistics after a move and after "d" ("dh" toggles).

@@ -37,6 +37,7 @@ namespace {
 // A line beyond this is no command of any interface (a 400-ply game is a few thousand
 // characters): it is skipped whole rather than held in memory without end.
 constexpr size_t MAX_LINE_LENGTH = 1 << 24;
+const char* const LINE_ENDS = "\r\n";
 constexpr int READ_CHUNK = 4096;
 constexpr int MIN_DEPTH = 1;
 constexpr int MAX_DEPTH = 64;
@@ -125,12 +126,12 @@ bool readInput(bool wait) {
     for (ssize_t k = 0; k < count; ++k) {
         char c = chunk[k];
         if (uciSkippingLine) {
-            uciSkippingLine = c != '\n';
+            uciSkippingLine = c != '\n' && c != '\r';
             continue;
         }
         uciInput += c;
-        if (c != '\n' && uciInput.size() > MAX_LINE_LENGTH &&
-            uciInput.find('\n') == std::string::npos) {
+        if (c != '\n' && c != '\r' && uciInput.size() > MAX_LINE_LENGTH &&
+            uciInput.find_first_of(LINE_ENDS) == std::string::npos) {
             uciInput.clear();
             uciSkippingLine = 1;
             sendInfo("line too long, skipped");
@@ -139,15 +140,21 @@ bool readInput(bool wait) {
     return true;
 }
 
-// The first complete line of uciInput without its line end (and a carriage return before it).
+// The first complete line of uciInput without its line end: a line feed, a carriage return,
+// or both as CR LF. (When the line feed of a pair comes in a later read, it ends an empty
+// line, which no command heeds.) A line that holds a NUL is refused whole and comes back
+// empty: cut at the NUL it would say something else than what was sent.
 bool takeLine(std::string& line) {
-    size_t end = uciInput.find('\n');
+    size_t end = uciInput.find_first_of(LINE_ENDS);
     if (end == std::string::npos)
         return false;
     line.assign(uciInput, 0, end);
-    uciInput.erase(0, end + 1);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    bool pair = uciInput[end] == '\r' && end + 1 < uciInput.size() && uciInput[end + 1] == '\n';
+    uciInput.erase(0, end + (pair ? 2 : 1));
+    if (line.find('\0') != std::string::npos) {
+        line.clear();
+        sendInfo("line with a NUL character ignored");
+    }
     return true;
 }
 
@@ -267,19 +274,6 @@ void restoreSnapshot(const GameSnapshot& saved) {
     uciSetupPlies = saved.setupPlies;
 }
 
-// What makes a set-up position unplayable, or nullptr.
-const char* findPositionFault() {
-    if (board.pieceCount[WHITE_KING] != 1 || board.pieceCount[BLACK_KING] != 1)
-        return "each side needs exactly one king";
-    if ((board.whitePawns | board.blackPawns) & (rankMask[1] | rankMask[8]))
-        return "a pawn on the first or last rank";
-    const BitBoard& waitingKing =
-        board.sideToMove == WHITE_SIDE ? board.blackKing : board.whiteKing;
-    if (isAttacked(board.sideToMove, waitingKing))
-        return "the side not to move is in check";
-    return nullptr;
-}
-
 bool isPromotion(Move move) {
     int type = move.promotion() & 7;
     return move.promotion() != EMPTY && type != PAWN && type != KING;
@@ -298,32 +292,20 @@ int findLegalMove(const MoveList& legal, const std::string& text) {
 }
 
 // Sets up the FEN of words[from, to): placement, side, castling, en passant, the two counters.
+// A refused one changes nothing.
 const char* setUpFen(const Words& words, size_t from, size_t to) {
-    if (from >= to)
-        return "no FEN";
-    if (to - from > 6)
-        return "too many FEN fields";
-    const std::string* field[6] = {};
+    FenRecord record;
     for (size_t k = from; k < to; ++k)
-        field[k - from] = &words[k];
-    if (field[1] && *field[1] != "w" && *field[1] != "b")
-        return "the side to move is neither w nor b";
-    long long fullMoves = 1;
-    long long halfMoves = 0;
-    if (field[4] && (!readNumber(*field[4], halfMoves) || halfMoves < 0))
-        return "bad half-move count";
-    if (field[5] && (!readNumber(*field[5], fullMoves) || fullMoves < 1))
-        return "bad move number";
-    if (field[0]->size() > 2 * 64 + 8)
-        return "bad placement";
-    clearGameHistory();
-    if (!setupFromFen(field[0]->c_str(), field[1] ? field[1]->c_str() : "w",
-                      field[2] ? field[2]->c_str() : nullptr,
-                      field[3] ? field[3]->c_str() : nullptr))
-        return "bad placement";
-    const char* fault = findPositionFault();
+        if (record.count++ < FEN_FIELDS)
+            record.field[record.count - 1] = words[k];
+    const char* fault = findFenFault(record);
     if (fault)
         return fault;
+    clearGameHistory();
+    setupFromFenFields(record);
+    long long fullMoves = 1;
+    if (record.count > 5)
+        readNumber(record.field[5], fullMoves);
     long long played = 2 * (fullMoves - 1) + board.sideToMove;
     uciSetupPlies = static_cast<int>(played < SETUP_MIN_PLIES ? SETUP_MIN_PLIES
                                      : played > INT_MAX / 4   ? INT_MAX / 4

@@ -89,13 +89,12 @@ void sendLine(const char* text) {
 
 // Sets up the position with the history emptied first, so that castling and en passant come
 // from the FEN and not from the moves of the game before. Changes nothing when it fails.
-bool setFreshPosition(const char* placement, const char* side, const char* castling,
-                      const char* enPassant) {
-    // The position is tested before the history is touched: a refused FEN keeps the game.
-    if (!setupPlausibleFromFen(placement, side, castling, enPassant))
+bool setFreshPosition(const FenRecord& record) {
+    // The record is tested before the history is touched: a refused FEN keeps the game.
+    if (findFenFault(record) != nullptr)
         return false;
     clearGameHistory();
-    setupFromFen(placement, side, castling, enPassant);
+    setupFromFenFields(record);
     resignSent = 0;
     return true;
 }
@@ -108,6 +107,23 @@ void keepName(const char* arguments, char* name) {
 }
 
 } // namespace
+
+bool isSearchAbandoned() {
+    // These commands end the game or the engine's part in it: the move of a search they
+    // stopped belongs to a game that no longer exists. "?" and the clock make it move now.
+    const char* const exactWords[] = {"new", "force", "undo", "remove"};
+    const char* const prefixes[] = {"setboard", "result"};
+    char line[HELD_INPUT_SIZE];
+    if (!searchLimits.xboardMode || !peekWaitingLine(line, sizeof line))
+        return false;
+    for (const char* word : exactWords)
+        if (std::strcmp(line, word) == 0)
+            return true;
+    for (const char* prefix : prefixes)
+        if (startsWith(line, prefix))
+            return true;
+    return false;
+}
 
 void xboardMoveNow(const char*) {
     searchLimits.moveNow = 1;
@@ -124,7 +140,7 @@ void xboardForce(const char*) {
 
 void xboardIcs(const char* arguments) {
     keepName(arguments, hostName);
-    if (gameLog == nullptr)
+    if (!openGameLog())
         return;
     char date[DATE_TEXT_SIZE];
     formatDate(date);
@@ -138,7 +154,7 @@ void xboardIcs(const char* arguments) {
 void xboardLevel(const char* arguments) {
     char date[DATE_TEXT_SIZE];
     formatDate(date);
-    if (gameLog != nullptr)
+    if (openGameLog())
         std::fprintf(gameLog, "\n%s\n", date);
     int moves = movesPerTimeControl;
     int increment = searchLimits.timeIncrement / 1000;
@@ -160,7 +176,7 @@ void xboardLevel(const char* arguments) {
             setTimeControl(TimeField::INCREMENT, total);
         }
     }
-    if (gameLog != nullptr)
+    if (openGameLog())
         std::fprintf(gameLog, "level %d %s %d%s%s\n", moves, base, increment,
                      fraction[0] != 0 ? "." : "", fraction);
     flushLog();
@@ -204,11 +220,15 @@ void setSearchThreadsFromText(const char* keyword, const char* text) {
 
 void xboardName(const char* arguments) {
     keepName(arguments, opponentName);
-    if (gameLog != nullptr)
+    if (openGameLog())
         std::fprintf(gameLog, "opponent name = %s\n", opponentName);
     flushLog();
-    std::printf("tellopponent Greetings from %s, have a nice game!\n", VERSION_TEXT);
-    std::fflush(stdout);
+    // The greeting is for an opponent on a chess server; an interface shows it to its own
+    // user as a note, so it is sent only in ICS play ("ics" with a host other than "-").
+    if (hostName[0] != 0 && std::strcmp(hostName, "-") != 0) {
+        std::printf("tellopponent Greetings from %s, have a nice game!\n", VERSION_TEXT);
+        std::fflush(stdout);
+    }
 }
 
 void xboardOtim(const char* arguments) {
@@ -244,7 +264,7 @@ void xboardProtover(const char*) {
 void xboardRating(const char* arguments) {
     const char* end = nullptr;
     bool bothRead = readInteger(arguments, engineRating, &end) && readInteger(end, opponentRating);
-    if (gameLog != nullptr)
+    if (openGameLog())
         std::fprintf(gameLog, "quon rating = %d, opponent rating = %d\n", engineRating,
                      opponentRating);
     flushLog();
@@ -260,7 +280,7 @@ void xboardRating(const char* arguments) {
 void xboardResult(const char* arguments) {
     char score[COMMAND_BUFFER_SIZE];
     readWord(arguments, score, COMMAND_BUFFER_SIZE);
-    if (gameLog != nullptr)
+    if (openGameLog())
         std::fprintf(gameLog, "RESULT %s\n", score);
     flushLog();
 }
@@ -362,31 +382,16 @@ void continueAnalysis() {
 }
 
 void setboardCommand(const char* arguments) {
-    const char* text = arguments;
-    // One character more than the field holds tells an overlong placement from a full one.
-    char placement[FEN_PLACEMENT_SIZE + 1];
-    char side[FEN_SIDE_SIZE] = "w";
-    char castling[FEN_CASTLING_SIZE];
-    char enPassant[FEN_EN_PASSANT_SIZE];
-    int placementLength = readWord(text, placement, FEN_PLACEMENT_SIZE + 1, &text);
-    if (placementLength == 0)
+    FenRecord record = splitFenRecord(arguments);
+    if (record.count == 0)
         return;
-    // The fields are read in order; the first one missing ends the record.
-    bool hasSide = readWord(text, side, FEN_SIDE_SIZE, &text) > 0;
-    bool hasCastling = hasSide && readWord(text, castling, FEN_CASTLING_SIZE, &text) > 0;
-    bool hasEnPassant = hasCastling && readWord(text, enPassant, FEN_EN_PASSANT_SIZE, &text) > 0;
-    if (!hasSide)
-        std::strcpy(side, "w");
-    bool accepted = placementLength < FEN_PLACEMENT_SIZE &&
-                    setFreshPosition(placement, side, hasCastling ? castling : nullptr,
-                                     hasEnPassant ? enPassant : nullptr);
-    if (!accepted) {
+    if (!setFreshPosition(record)) {
         if (searchLimits.xboardMode) {
             printErrorLine("tellusererror Illegal position");
         } else {
             char message[FEN_PLACEMENT_SIZE + 32];
-            placement[FEN_PLACEMENT_SIZE - 1] = 0;
-            std::snprintf(message, sizeof message, "Error (illegal position): %s", placement);
+            std::snprintf(message, sizeof message, "Error (illegal position): %.*s",
+                          FEN_PLACEMENT_SIZE - 1, record.field[0].c_str());
             printErrorLine(message);
         }
         return;
@@ -407,7 +412,7 @@ void replyToMove(bool gameOver) {
     // The scratch line lives for this reply; pondering reuses it for its own line.
     MoveList line;
     searchPosition(line, 1);
-    if (line.empty())
+    if (line.empty() || isSearchAbandoned())
         return;
     makeMove(line, 0);
     std::printf("move ");

@@ -3,13 +3,9 @@
 // exact keywords); the dispatcher calls it in its place in the order of tests.
 #pragma once
 
-// Longest texts kept from "level" and "setboard"; longer words are cut (a longer placement
-// cannot describe a board and is refused).
+// Longest texts kept from "level" and shown of a refused "setboard"; longer words are cut.
 constexpr int LEVEL_BASE_SIZE = 32;     // base time text of "level": 31 characters and the NUL
-constexpr int FEN_PLACEMENT_SIZE = 112; // placement field: 111 characters and the NUL
-constexpr int FEN_SIDE_SIZE = 9;
-constexpr int FEN_CASTLING_SIZE = 16;
-constexpr int FEN_EN_PASSANT_SIZE = 15;
+constexpr int FEN_PLACEMENT_SIZE = 112; // placement shown: 111 characters and the NUL
 
 void xboardMoveNow(const char* arguments);   // "?"
 void xboardCores(const char* arguments);     // "cores"
@@ -35,8 +31,8 @@ void xboardStatus(const char* arguments);    // "." during analysis
 void xboardBlack(const char* arguments);     // "black" in the xboard dialogue
 void xboardWhite(const char* arguments);     // "white" in the xboard dialogue
 // "setboard" in both dialogues: a fresh game from the FEN (empty history, castling and
-// en-passant fields honoured), then the board. A malformed placement changes nothing and is
-// answered "tellusererror Illegal position" (xboard) or an error line (console).
+// en-passant fields honoured), then the board. A record findFenFault refuses changes nothing
+// and is answered "tellusererror Illegal position" (xboard) or an error line (console).
 void setboardCommand(const char* arguments);
 
 // The threads of a search from "cores N" or the ini key threads (keyword names it in the
@@ -47,6 +43,12 @@ void setSearchThreadsFromText(const char* keyword, const char* text);
 // After every line of the xboard dialogue while analysing: searches the position unless its
 // analysis has already ended by itself; returns when input arrives.
 void continueAnalysis();
+
+// After a search for the engine's move in the xboard dialogue: true when the line waiting on
+// standard input (taken and held for the input loop) is one that ends the game or the
+// engine's part in it ("new", "force", "setboard", "undo", "remove", "result"), so that the
+// move found is not played. False in the console dialogue.
+bool isSearchAbandoned();
 
 // After a user's move in the xboard dialogue, whose game-end check has already announced any
 // result: the engine's reply when the game goes on and it is its turn (search, "move" line,

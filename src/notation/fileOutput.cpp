@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +95,29 @@ FILE* createExclusiveFile(const char* name) {
         errno = error;
     }
     return file;
+}
+
+int appendWhole(const char* name, const char* text, size_t size) {
+    struct stat before;
+    const bool existed = stat(name, &before) == 0;
+    errno = 0;
+    FILE* file = std::fopen(name, "a");
+    if (file == nullptr)
+        return lastFailure();
+    // The length at the open is where an append that fails is cut back to.
+    struct stat opened;
+    const bool regular = fstat(fileno(file), &opened) == 0 && S_ISREG(opened.st_mode);
+    errno = 0;
+    int error = std::fwrite(text, 1, size, file) == size ? 0 : lastFailure();
+    error = closeWrittenFile(file, error);
+    if (error != 0 && regular) {
+        // Only a file this append made is removed; one that was there keeps its content.
+        if (!existed)
+            unlink(name);
+        else
+            truncate(name, opened.st_size);
+    }
+    return error;
 }
 
 void asideNameOf(const char* target, char* aside, int size) {

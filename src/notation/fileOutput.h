@@ -1,8 +1,10 @@
 // Files written whole: the new content goes to a file beside its target and takes the
 // target's place only once every write, the flush to the disk and the close have succeeded,
-// so that a full disk or a killed run never leaves a half-written book or report in place.
+// so that a full disk or a killed run never leaves a half-written book or report in place; an
+// append that fails is taken back.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Characters that the name of the file beside a target adds to the target's name (".new").
@@ -25,6 +27,12 @@ bool readUniqueSuffix(const char* text, long& pid);
 // Creates name for writing, only when nothing (not even a symbolic link) is there under that
 // name. nullptr, with errno, when it cannot.
 FILE* createExclusiveFile(const char* name);
+
+// Appending
+// Appends size bytes of text to the file name, made when it does not exist. Returns 0 when
+// all of it is written and closed; otherwise the errno value of the first failure, with the
+// file as it was: a regular file cut back to its length before, one the append made removed.
+int appendWhole(const char* name, const char* text, size_t size);
 
 // Replacement
 // The name of the file beside target: target followed by ".new". One that a killed run left

@@ -132,15 +132,32 @@ WordNumber readNumberWord(FILE* stream, int& value) {
     return readInteger(word, value) ? WordNumber::NUMBER : WordNumber::NOT_A_NUMBER;
 }
 
+bool isSecondHalfOfLineEnd(FILE* stream, int c) {
+    if (carriageReturnStream != stream)
+        return false;
+    carriageReturnStream = nullptr;
+    return c == '\n';
+}
+
 bool readLine(FILE* stream, char* line, int size, int& length) {
     // Nothing of a line too long for the buffer may count: its tail could be a command or a
     // move of its own. After the warning the rest of it is read and dropped.
     bool overlong = false;
     for (;;) {
         int c = std::getc(stream);
-        if (c == EOF)
+        if (c == EOF) {
+            // An ended stream has no line feed to come (and its handle may be closed).
+            if (carriageReturnStream == stream)
+                carriageReturnStream = nullptr;
             return false;
-        if (c == '\n') {
+        }
+        if (isSecondHalfOfLineEnd(stream, c))
+            continue;
+        if (c == '\n' || c == '\r') {
+            // Waiting here for the line feed of a CR LF pair would hold up a line that ends
+            // in a lone carriage return; whoever reads next drops it.
+            if (c == '\r')
+                carriageReturnStream = stream;
             endLine(line, length);
             return true;
         }
@@ -159,5 +176,10 @@ bool readLine(FILE* stream, char* line, int size, int& length) {
 void endLine(char* line, int& length) {
     if (length > 0 && line[length - 1] == '\r')
         --length;
+    // Cut at a NUL, the line would say something else than what was sent: it is refused whole.
+    if (std::memchr(line, 0, static_cast<size_t>(length)) != nullptr) {
+        printErrorLine("Error (NUL character in line)");
+        length = 0;
+    }
     line[length] = 0;
 }

@@ -37,12 +37,16 @@ bool readStreamNumber(FILE* stream, int& value);
 // so a stray word never stays in the input to be read again.
 WordNumber readNumberWord(FILE* stream, int& value);
 // Appends the characters of stream to line (size bytes; length characters held so far) up to
-// a line feed, which is dropped with a carriage return right before it, and closes the text
-// with a NUL (endLine). A line that would overflow
-// gets a warning line and is dropped whole, up to its line feed: it comes back empty. False at
-// the end of input: the characters of an unfinished last line are then in line[0..length).
+// its line end (a line feed, a carriage return, or both as CR LF), which is dropped, and
+// closes the text (endLine). A line that would overflow gets a warning line and is dropped
+// whole, up to its line end: it comes back empty. False at the end of input: the characters
+// of an unfinished last line are then in line[0..length).
 bool readLine(FILE* stream, char* line, int size, int& length);
-// Closes a line of length characters at its line feed: a carriage return right before the
-// line feed is dropped (files and interfaces that end their lines with CR LF mean the same
-// lines), and the NUL written.
+// True when c, just read from stream, is the line feed of a CR LF line end whose carriage
+// return ended the last line read from stream (carriageReturnStream): the caller drops it.
+// Any character read from that stream ends the wait for that line feed.
+bool isSecondHalfOfLineEnd(FILE* stream, int c);
+// Closes a line of length characters at its line end: a carriage return at its end is dropped
+// (files and interfaces that end their lines with CR LF mean the same lines), and the NUL
+// written. A line that holds a NUL gets an error line and comes back empty.
 void endLine(char* line, int& length);

@@ -46,11 +46,157 @@ bool isKiller(Move move, int ply) {
     return ply < KILLER_PLIES && (sameMove(move, killer1[ply]) || sameMove(move, killer2[ply]));
 }
 
+bool isMateScore(int score) {
+    return score >= MATE_BOUND || score <= -MATE_BOUND;
+}
+
 void copyLine(MoveList& line, Move first, const MoveList& rest) {
     line.clear();
     line.push(first);
     for (int i = 0; i < rest.size(); ++i)
         line.push(rest[i]);
+}
+
+// The table's verdict on the node: true with score set when an entry deep enough answers it
+// (EXACT with a move, which becomes line) or cuts it (a bound outside the window); any entry
+// of the position gives hashMove.
+bool probeTable(const HashSlot& slot, int depth, int alpha, int beta, MoveList& line,
+                Move& hashMove, int& score) {
+    HashEntry entry;
+    if (!probeHashAt(slot, entry))
+        return false;
+    if (depth <= entry.depth) {
+        int flag = entry.flag();
+        if (flag == EXACT && entry.move() != 0) {
+            line.clear();
+            line.push(Move{entry.move()});
+            score = entry.score;
+            return true;
+        }
+        if (flag == ALPHA && entry.score <= alpha) {
+            score = alpha;
+            return true;
+        }
+        if (flag == BETA && entry.score >= beta) {
+            score = beta;
+            return true;
+        }
+    }
+    hashMove = Move{entry.move()};
+    return false;
+}
+
+// What a node learns once and its pruning shares: whether the side to move is in check, and
+// the static value, evaluated on first use only.
+struct NodeFacts {
+    bool inCheck;
+    bool staticKnown;
+    int staticValue;
+};
+
+int staticValueOf(NodeFacts& node) {
+    if (!node.staticKnown) {
+        node.staticValue = evaluate();
+        node.staticKnown = true;
+    }
+    return node.staticValue;
+}
+
+// Whether the static value may judge the node: a null window, no check, off the principal
+// line, and beta no mate score, which no static margin can reach.
+bool isStaticallyJudged(const NodeFacts& node, int alpha, int beta) {
+    return beta - alpha == 1 && !node.inCheck && !followPv && !isMateScore(beta);
+}
+
+// Reverse futility: near the leaves, a static value far above beta cuts the node at once.
+bool reverseFutility(NodeFacts& node, int depth, int beta) {
+    int reach = searchSwitches.deepReverseFutility ? DEEP_REVERSE_FUTILITY_DEPTH : FUTILITY_DEPTH;
+    if (depth > reach)
+        return false;
+    int plies = (depth + 3) / 4;
+    return staticValueOf(node) - REVERSE_FUTILITY_MARGIN * plies >= beta;
+}
+
+// Futility: near the leaves, a static value far below alpha leaves the quiet moves after the
+// first one unsearched.
+bool isFutile(NodeFacts& node, int depth, int alpha) {
+    if (depth > FUTILITY_DEPTH)
+        return false;
+    int plies = (depth + 3) / 4;
+    return staticValueOf(node) + FUTILITY_MARGIN * plies <= alpha;
+}
+
+// The adaptive null move: passing helps only where the side is already above beta; the
+// reduction grows with the depth and the margin. 0 where the node does not pass.
+int adaptiveNullReduction(NodeFacts& node, int depth, int beta) {
+    int staticValue = staticValueOf(node);
+    if (staticValue < beta || isMateScore(beta))
+        return 0;
+    int margin = (staticValue - beta) / NULL_MARGIN_STEP;
+    return NULL_MOVE_REDUCTION + 4 * (depth / (4 * NULL_DEPTH_STEP)) +
+           4 * (margin < NULL_MARGIN_MAX ? margin : NULL_MARGIN_MAX);
+}
+
+// The null move's reduction in quarter plies, or 0 where the side may not pass: on the
+// principal line, in check or with little material, where zugzwang makes passing a false
+// lower bound.
+int nullMoveReduction(NodeFacts& node, int side, int depth, int beta) {
+    int units = side == WHITE_SIDE ? board.whitePieceUnits : board.blackPieceUnits;
+    if (units <= NULL_MOVE_MIN_UNITS || followPv || node.inCheck)
+        return 0;
+    if (searchSwitches.adaptiveNullMove)
+        return adaptiveNullReduction(node, depth, beta);
+    return NULL_MOVE_REDUCTION;
+}
+
+// Passes the move and searches the reply reduction quarter plies shallower with a null window
+// at beta. True when the node ends: the pass held beta (stored as a lower bound) or the search
+// was stopped (moveNow).
+bool tryNullMove(HashSlot& slot, int side, int ply, int depth, int beta, int reduction) {
+    MoveList& childLine = plyLines[ply];
+    board.signature ^= sideKey;
+    nullMoveMade = 1;
+    board.sideToMove ^= 1;
+    childLine.clear();
+    int score = -alphaBeta(side ^ 1, ply + 1, depth - reduction, -beta, -beta + 1, childLine);
+    board.sideToMove ^= 1;
+    board.signature ^= sideKey;
+    if (searchLimits.moveNow)
+        return true;
+    if (score < beta)
+        return false;
+    storeHashAt(slot, score, Move{0}, depth, BETA);
+    return true;
+}
+
+// Late move reductions: the quarter plies by which a quiet move after movesBefore legal ones
+// is searched shallower; never a killer.
+int lateMoveReduction(Move move, int ply, int depth, int movesBefore) {
+    if (depth < LMR_MIN_DEPTH || movesBefore < LMR_MIN_MOVES || isKiller(move, ply))
+        return 0;
+    return movesBefore >= LMR_DEEP_MOVES && depth >= 2 * LMR_MIN_DEPTH ? 8 : 4;
+}
+
+// Searches the move just made for the opponent (them) with childDepth quarter plies left. A
+// reduced search that stays at or below alpha settles the move; one that rises is searched
+// again at the full depth, with the full window until alpha has risen and after that with a
+// null window, widened when the score falls inside.
+int searchMove(int them, int ply, int childDepth, int reduction, int alpha, int beta,
+               bool alphaRaised, MoveList& childLine) {
+    if (reduction > 0) {
+        int score =
+            -alphaBeta(them, ply + 1, childDepth - reduction, -alpha - 1, -alpha, childLine);
+        if (score <= alpha)
+            return score;
+    }
+    if (!alphaRaised)
+        return -alphaBeta(them, ply + 1, childDepth, -beta, -alpha, childLine);
+    int score = -alphaBeta(them, ply + 1, childDepth, -alpha - 1, -alpha, childLine);
+    if (score > alpha && score < beta) {
+        childLine.clear();
+        score = -alphaBeta(them, ply + 1, childDepth, -beta, -alpha, childLine);
+    }
+    return score;
 }
 
 } // namespace
@@ -86,22 +232,9 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
 
     // 2. Table probe: a deep enough entry answers or cuts; any entry gives the move tried first.
     Move hashMove{0};
-    HashEntry entry;
-    if (probeHashAt(slot, entry)) {
-        if (depth <= entry.depth) {
-            int flag = entry.flag();
-            if (flag == EXACT && entry.move() != 0) {
-                line.clear();
-                line.push(Move{entry.move()});
-                return entry.score;
-            }
-            if (flag == ALPHA && entry.score <= alpha)
-                return alpha;
-            if (flag == BETA && entry.score >= beta)
-                return beta;
-        }
-        hashMove = Move{entry.move()};
-    }
+    int tableScore = 0;
+    if (probeTable(slot, depth, alpha, beta, line, hashMove, tableScore))
+        return tableScore;
 
     // 3. Horizon: the quiescence search takes over.
     if (depth < 1) {
@@ -118,81 +251,42 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     if (ply >= MAX_PLY - 1)
         return quiesce(side, ply, 0, alpha, beta);
 
-    MoveList& childLine = plyLines[ply];
     int them = side ^ 1;
+    NodeFacts node{isAttacked(them, kingOf(side)) != 0, false, 0};
 
-    // Near the leaves of a null-window node, the static value decides: far above beta the
-    // node cuts at once (reverse futility); far below alpha its quiet moves are not searched.
-    bool pruneOrReduce = searchSwitches.futilityPruning || searchSwitches.lateMoveReductions;
-    bool inCheck = pruneOrReduce && isAttacked(them, kingOf(side));
+    // 4. Near the leaves of a null-window node the static value decides.
     bool futile = false;
-    bool nullWindow = beta - alpha == 1;
-    bool staticKnown = false;
-    int staticValue = 0;
-    int reverseDepth =
-        searchSwitches.deepReverseFutility ? DEEP_REVERSE_FUTILITY_DEPTH : FUTILITY_DEPTH;
-    if (searchSwitches.futilityPruning && nullWindow && !inCheck && !followPv &&
-        depth <= reverseDepth && beta < MATE_BOUND && beta > -MATE_BOUND) {
-        int plies = (depth + 3) / 4;
-        staticValue = evaluate();
-        staticKnown = true;
-        if (staticValue - REVERSE_FUTILITY_MARGIN * plies >= beta) {
+    if (searchSwitches.futilityPruning && isStaticallyJudged(node, alpha, beta)) {
+        if (reverseFutility(node, depth, beta)) {
             nullMoveMade = 0;
             return beta;
         }
-        futile = depth <= FUTILITY_DEPTH && staticValue + FUTILITY_MARGIN * plies <= alpha;
+        futile = isFutile(node, depth, alpha);
     }
 
-    // 4. Null move: never twice in a row, on the principal line, in check or with little
-    // material, where zugzwang makes passing a false lower bound.
+    // 5. Null move, never twice in a row.
     if (nullMoveMade) {
         nullMoveMade = 0;
-    } else {
-        int units = side == WHITE_SIDE ? board.whitePieceUnits : board.blackPieceUnits;
-        bool tryNull = units > NULL_MOVE_MIN_UNITS && !followPv && !isAttacked(them, kingOf(side));
-        int reduction = NULL_MOVE_REDUCTION;
-        if (tryNull && searchSwitches.adaptiveNullMove) {
-            // Passing helps only where the side is already above beta.
-            if (!staticKnown) {
-                staticValue = evaluate();
-                staticKnown = true;
-            }
-            tryNull = staticValue >= beta && beta < MATE_BOUND && beta > -MATE_BOUND;
-            int margin = (staticValue - beta) / NULL_MARGIN_STEP;
-            reduction += 4 * (depth / (4 * NULL_DEPTH_STEP)) +
-                         4 * (margin < NULL_MARGIN_MAX ? margin : NULL_MARGIN_MAX);
-        }
-        if (tryNull) {
-            board.signature ^= sideKey;
-            nullMoveMade = 1;
-            board.sideToMove ^= 1;
-            childLine.clear();
-            int score = -alphaBeta(them, ply + 1, depth - reduction, -beta, -beta + 1, childLine);
-            board.sideToMove ^= 1;
-            board.signature ^= sideKey;
-            if (searchLimits.moveNow)
-                return 0;
-            if (score >= beta) {
-                storeHashAt(slot, score, Move{0}, depth, BETA);
-                return beta;
-            }
-        }
+    } else if (int reduction = nullMoveReduction(node, side, depth, beta);
+               reduction > 0 && tryNullMove(slot, side, ply, depth, beta, reduction)) {
+        return searchLimits.moveNow ? 0 : beta;
     }
 
-    // 5. Generation and ordering.
+    // 6. Generation and ordering.
     MoveList& moves = plyMoves[ply];
     BitBoard own = side == WHITE_SIDE ? board.whitePieces : board.blackPieces;
     MoveGenerator(side, ~own, moves);
     orderMoves(ply, moves, hashMove);
 
+    MoveList& childLine = plyLines[ply];
     Move bestMove{0};
     int flag = ALPHA;
-    bool legalSeen = false;
     bool alphaRaised = false;
     bool mayExtend = ply <= 2 * iterationDepth;
+    // Only futility and late move reductions ask whether a move is quiet.
+    bool weighQuiet = futile || searchSwitches.lateMoveReductions;
     int legalCount = 0;
-    // 6. The moves: illegal ones skipped, checks extended near the root, a full window until
-    // alpha rises and null windows with a re-search after it.
+    // 7. The moves: illegal ones skipped, checks extended near the root.
     for (int i = 0; i < moves.size(); ++i) {
         makeMove(moves, i);
         // The child probes its slot first thing: let it arrive during the legality test.
@@ -202,44 +296,23 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             continue;
         }
         Move move = moves[i];
-        bool givesCheck = (mayExtend || pruneOrReduce) && isAttacked(side, kingOf(them));
+        bool givesCheck = (mayExtend || weighQuiet) && isAttacked(side, kingOf(them));
         int extension = mayExtend && givesCheck ? 1 : 0;
-        int childDepth = depth - 4 + extension;
-        bool quiet = pruneOrReduce && !inCheck && !givesCheck && isQuietMove(move);
+        bool quiet = weighQuiet && !node.inCheck && !givesCheck && isQuietMove(move);
         if (futile && quiet && legalCount > 0) {
             unmakeMove(moves, i);
             continue;
         }
         int reduction = 0;
-        if (searchSwitches.lateMoveReductions && quiet && depth >= LMR_MIN_DEPTH &&
-            legalCount >= LMR_MIN_MOVES && !isKiller(move, ply))
-            reduction = legalCount >= LMR_DEEP_MOVES && depth >= 2 * LMR_MIN_DEPTH ? 8 : 4;
+        if (searchSwitches.lateMoveReductions && quiet)
+            reduction = lateMoveReduction(move, ply, depth, legalCount);
         ++legalCount;
-        int score = 0;
         childLine.clear();
-        // A reduced search that stays at or below alpha settles the move; one that rises is
-        // searched again at the full depth.
-        bool settled = false;
-        if (reduction > 0) {
-            score =
-                -alphaBeta(them, ply + 1, childDepth - reduction, -alpha - 1, -alpha, childLine);
-            settled = score <= alpha;
-        }
-        if (settled) {
-            // The reduced search's bound stands.
-        } else if (!alphaRaised) {
-            score = -alphaBeta(them, ply + 1, childDepth, -beta, -alpha, childLine);
-        } else {
-            score = -alphaBeta(them, ply + 1, childDepth, -alpha - 1, -alpha, childLine);
-            if (score > alpha && score < beta) {
-                childLine.clear();
-                score = -alphaBeta(them, ply + 1, childDepth, -beta, -alpha, childLine);
-            }
-        }
+        int score = searchMove(them, ply, depth - 4 + extension, reduction, alpha, beta,
+                               alphaRaised, childLine);
         unmakeMove(moves, i);
         if (searchLimits.moveNow)
             return 0;
-        legalSeen = true;
         if (score > alpha) {
             if (score >= beta) {
                 if (isQuietMove(move))
@@ -255,9 +328,9 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         }
     }
 
-    // 7. No legal move: mate or stalemate. Otherwise the result is stored with its bound.
-    if (!legalSeen) {
-        int score = isAttacked(them, kingOf(side)) ? ply - MATE_SCORE : 0;
+    // 8. No legal move: mate or stalemate. Otherwise the result is stored with its bound.
+    if (legalCount == 0) {
+        int score = node.inCheck ? ply - MATE_SCORE : 0;
         storeHashAt(slot, score, Move{0}, depth, EXACT);
         return score;
     }

@@ -8,10 +8,33 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "notation/state.h"
 #include "notation/textInput.h"
 #include "search/state.h"
 
 namespace {
+
+// Holds the waiting line that begins with first (already taken from standard input) in
+// heldInput, with a line feed for its line end. The rest of a line the interface has begun to
+// write follows at once. What does not fit stays in the input, where the line reader meets it
+// as the rest of an overlong line. True when the line end came.
+bool holdRestOfLine(int first) {
+    heldNext = 0;
+    heldLength = 0;
+    int c = first;
+    while (heldLength < HELD_INPUT_SIZE - 1 && c != EOF && c != '\n' && c != '\r') {
+        heldInput[heldLength++] = static_cast<char>(c);
+        c = std::fgetc(stdin);
+    }
+    if (c == EOF)
+        std::clearerr(stdin);
+    if (c == '\r')
+        carriageReturnStream = stdin;
+    bool lineEnded = c == '\n' || c == '\r';
+    if (lineEnded)
+        heldInput[heldLength++] = '\n';
+    return lineEnded;
+}
 
 // During the analysis the interface asks for the search's status with a line "." and expects
 // the search to go on. The waiting line is taken from standard input: a "." is answered here,
@@ -25,22 +48,11 @@ bool answerStatusRequest() {
             std::ungetc(first, stdin);
         return false;
     }
-    heldNext = 0;
-    heldLength = 0;
-    heldInput[heldLength++] = '.';
-    // The rest of a line the interface has begun to write follows at once. What does not fit
-    // stays in the input, where the line reader meets it as the rest of an overlong line.
-    int c = 0;
-    while (heldLength < HELD_INPUT_SIZE - 1 && (c = std::fgetc(stdin)) != EOF && c != '\n')
-        heldInput[heldLength++] = static_cast<char>(c);
-    bool statusOnly = heldLength == 1 || (heldLength == 2 && heldInput[1] == '\r');
-    if (c == '\n' && statusOnly) {
+    if (holdRestOfLine(first) && heldLength == 2) {
         heldLength = 0;
         printSearchStatus();
         return true;
     }
-    if (c == '\n')
-        heldInput[heldLength++] = '\n';
     return false;
 }
 
@@ -76,6 +88,9 @@ int keyPressed() {
     if (flags != -1)
         fcntl(0, F_SETFL, flags | O_NONBLOCK);
     int character = std::fgetc(stdin);
+    // The line feed of the CR LF that ended the line before is no input of its own.
+    if (character != EOF && isSecondHalfOfLineEnd(stdin, character))
+        character = std::fgetc(stdin);
     if (terminal)
         tcsetattr(0, TCSANOW, &saved);
     if (flags != -1)
@@ -109,6 +124,19 @@ bool takeHeldLine(char* line, int size, int& length) {
             line[length++] = c;
     }
     return false;
+}
+
+bool peekWaitingLine(char* line, int size) {
+    if (heldNext >= heldLength) {
+        if (!keyPressed())
+            return false;
+        holdRestOfLine(std::fgetc(stdin));
+    }
+    int length = 0;
+    for (int k = heldNext; k < heldLength && heldInput[k] != '\n' && length < size - 1; ++k)
+        line[length++] = heldInput[k];
+    line[length] = 0;
+    return true;
 }
 
 void printSearchStatus() {

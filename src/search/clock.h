@@ -32,6 +32,10 @@ bool inputReady();
 // does; true when they completed a line (then closed as readLine closes it), false when the rest
 // of it is still to be read from standard input.
 bool takeHeldLine(char* line, int size, int& length);
+// Copies the next line waiting on standard input, without its line end, into line (size
+// bytes, a longer line cut); the line is taken from standard input and held (heldInput), where
+// the input loop reads it first. False when no line waits.
+bool peekWaitingLine(char* line, int size);
 // The status line of the running or last search: "stat01: " centiseconds, nodes, depth, root
 // moves still to search, root moves in all.
 void printSearchStatus();

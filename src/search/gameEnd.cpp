@@ -42,7 +42,7 @@ bool onlyKingsLeft() {
 
 void announce(const char* result) {
     std::printf("%s (Quon)}\n", result);
-    if (gameLog != nullptr) {
+    if (openGameLog()) {
         std::fprintf(gameLog, "%s}\n", result);
         flushGameLog();
     }
@@ -52,12 +52,14 @@ void announce(const char* result) {
 
 } // namespace
 
-const char* findGameResult() {
+const char* findGameResult(bool withDraws) {
     if (!hasLegalMove()) {
         if (isInCheck())
             return board.sideToMove == WHITE_SIDE ? "0-1 {Black mates" : "1-0 {White mates";
         return "1/2-1/2 {Stalemate";
     }
+    if (!withDraws)
+        return nullptr;
     isDrawByRule();
     if (repetitionCount > 2)
         return "1/2-1/2 {Draw by Repetition";
@@ -68,12 +70,21 @@ const char* findGameResult() {
     return nullptr;
 }
 
-int checkGameEnd() {
-    const char* result = findGameResult();
+int checkGameEnd(bool withDraws) {
+    const char* result = findGameResult(withDraws);
     if (result == nullptr)
         return 0;
     announce(result);
     return 1;
+}
+
+bool openGameLog() {
+    if (gameLog == nullptr && gameLogName[0] != 0) {
+        gameLog = std::fopen(gameLogName, "a");
+        if (gameLog == nullptr)
+            gameLogName[0] = 0;
+    }
+    return gameLog != nullptr;
 }
 
 void flushGameLog() {
@@ -85,6 +96,7 @@ void flushGameLog() {
     const int error = errno != 0 ? errno : EIO;
     std::fclose(gameLog);
     gameLog = nullptr;
+    gameLogName[0] = 0;
     char text[128];
     std::snprintf(text, sizeof text,
                   "Error: writing the game log (games.pgn) failed (%s), it is no longer written",
@@ -92,13 +104,23 @@ void flushGameLog() {
     printErrorLine(text);
 }
 
-int checkResign() {
+int checkResign(bool withDraws) {
     // An interface ends the game at the first "resign"; saying it again is noise.
     if (!resignSent && lastScore <= resignThreshold && lastScore >= RESIGN_MATE_LIMIT &&
         searchLimits.engineClock > RESIGN_MIN_CLOCK) {
         std::printf("resign\n");
         std::fflush(stdout);
         resignSent = 1;
+        // The game ends here for the interface, so the log gets its result now. The side that
+        // resigns is the engine's: the one it plays, or in force mode the one that just moved.
+        if (openGameLog()) {
+            int engineSide = computerSide == WHITE_SIDE || computerSide == BLACK_SIDE
+                                 ? computerSide
+                                 : board.sideToMove ^ 1;
+            std::fprintf(gameLog, "%s\n",
+                         engineSide == WHITE_SIDE ? "0-1 {White resigns}" : "1-0 {Black resigns}");
+            flushGameLog();
+        }
     }
-    return checkGameEnd() != 0 ? 1 : 0;
+    return checkGameEnd(withDraws) != 0 ? 1 : 0;
 }

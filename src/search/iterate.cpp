@@ -59,6 +59,9 @@ bool isMateSettled(int score) {
     return iterationDepth >= matePlies + MATE_MARGIN_PLIES;
 }
 
+// The xboard protocol's score for a mate at once; a mate in N moves is posted N beyond it.
+constexpr int XBOARD_MATE_SCORE = 100000;
+
 // Entries sampled from the start of the table for the per-mille fill reported to interfaces.
 constexpr int HASHFULL_SAMPLE = 1000;
 
@@ -101,6 +104,16 @@ void writeLineToTable(MoveList& line, int score) {
         unmakeMove(line, j);
 }
 
+// Copies line (legal from the root) into shown, the line the thinking output shows. A table
+// answer inside the search ends the line it hands up; under UCI the moves the table holds after
+// it follow, up to the iteration's depth. The search goes on with line itself: the table is
+// rewritten from it, so the node counts stay those of the searched line.
+void showLine(MoveList& shown, const MoveList& line) {
+    shown = line;
+    if (searchLimits.uciMode)
+        extendLineFromTable(shown, iterationDepth);
+}
+
 void reportLine(const MoveList& line, int depth, int score) {
     if (searchLimits.pondering)
         printPonderThinking(line, depth, score);
@@ -117,6 +130,18 @@ int hashFullPerMille() {
     return sample > 0 ? used * 1000 / sample : 0;
 }
 
+bool isMateScore(int score) {
+    return score > MATE_BOUND || score < -MATE_BOUND;
+}
+
+// The moves to mate of a mate score: positive when the side to move mates, negative (or 0 when
+// it is mated already) when it is mated.
+int movesToMate(int score) {
+    if (score > 0)
+        return (MATE_SCORE - score + 1) / 2;
+    return score <= -MATE_SCORE ? 0 : -((MATE_SCORE + score) / 2);
+}
+
 // "info depth D [multipv I] score cp S|mate M nodes N nps K time T hashfull H pv ..." with
 // mate scores as moves to mate, negative when the side to move is mated.
 void printUciInfo(const MoveList& line, int depth, int score, int rank) {
@@ -128,10 +153,8 @@ void printUciInfo(const MoveList& line, int depth, int score, int rank) {
     std::printf("info depth %d", depth);
     if (rank > 0)
         std::printf(" multipv %d", rank);
-    if (score > MATE_BOUND)
-        std::printf(" score mate %d", (MATE_SCORE - score + 1) / 2);
-    else if (score < -MATE_BOUND)
-        std::printf(" score mate %d", score <= -MATE_SCORE ? 0 : -((MATE_SCORE + score) / 2));
+    if (isMateScore(score))
+        std::printf(" score mate %d", movesToMate(score));
     else
         std::printf(" score cp %d", score);
     std::printf(" nodes %llu nps %llu time %d hashfull %d", nodes, rate, elapsed > 0 ? elapsed : 0,
@@ -161,7 +184,13 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
     if (searchLimits.xboardMode || xboardThinking) {
         if (!searchLimits.postMode)
             return;
-        std::printf("%d %d %d %llu", depth > line.size() ? depth : line.size(), score, elapsed / 10,
+        // The protocol's mate scores: XBOARD_MATE_SCORE and the moves to mate beyond it.
+        int posted = score;
+        if (isMateScore(score)) {
+            int moves = movesToMate(score);
+            posted = moves > 0 ? XBOARD_MATE_SCORE + moves : -XBOARD_MATE_SCORE + moves;
+        }
+        std::printf("%d %d %d %llu", depth, posted, elapsed / 10,
                     static_cast<unsigned long long>(nodes));
         if (ponder)
             std::printf(" (... %s ", ponderMove);
@@ -179,6 +208,7 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
 }
 
 int searchFromRoot(MoveList& line, long long softTime);
+int deepenWithWindows(MoveList& line, long long softTime);
 
 // A helper thread's search: the main thread's deepening on the helper's copy of the position,
 // silent, without a time limit of its own; the main thread stops it.
@@ -219,11 +249,13 @@ int searchMultiPv(MoveList& line, int count) {
         std::vector<char> taken(static_cast<size_t>(rootMoves.size()), 0);
         int passes = count < rootMoves.size() ? count : rootMoves.size();
         std::vector<MoveList> lines;
+        std::vector<MoveList> shownLines;
         std::vector<int> scores;
         for (int pass = 0; pass < passes; ++pass) {
             int alpha = -INFINITE_SCORE;
             int chosen = -1;
             MoveList passLine;
+            MoveList passShown;
             for (int i = 0; i < rootMoves.size(); ++i) {
                 if (taken[static_cast<size_t>(i)])
                     continue;
@@ -238,6 +270,7 @@ int searchMultiPv(MoveList& line, int count) {
                     for (int j = 0; j < childLine.size(); ++j)
                         passLine.push(childLine[j]);
                     keepLegalPrefix(passLine);
+                    showLine(passShown, passLine);
                 }
             }
             taken[static_cast<size_t>(chosen)] = 1;
@@ -247,6 +280,7 @@ int searchMultiPv(MoveList& line, int count) {
             while (place > 0 && scores[place - 1] < alpha)
                 --place;
             lines.insert(lines.begin() + static_cast<long>(place), passLine);
+            shownLines.insert(shownLines.begin() + static_cast<long>(place), passShown);
             scores.insert(scores.begin() + static_cast<long>(place), alpha);
         }
         if (lines.empty())
@@ -258,9 +292,9 @@ int searchMultiPv(MoveList& line, int count) {
         // The other dialogues show one thinking line per move, best first.
         for (size_t r = 0; r < lines.size(); ++r)
             if (searchLimits.uciMode)
-                printUciInfo(lines[r], iterationDepth, scores[r], static_cast<int>(r) + 1);
+                printUciInfo(shownLines[r], iterationDepth, scores[r], static_cast<int>(r) + 1);
             else
-                printThinking(lines[r], iterationDepth, scores[r]);
+                printThinking(shownLines[r], iterationDepth, scores[r]);
         if (mainSearchThread)
             lastScore = best;
         if (best > MATE_BOUND || best < -MATE_BOUND)
@@ -390,8 +424,8 @@ int searchPosition(MoveList& line, int bookAllowed) {
 
 namespace {
 
-// The search after the book: iterative deepening from the root. With the time manager no
-// iteration starts past half of softTime (milliseconds).
+// The search after the book: the table's line, the root moves, then iterative deepening (with
+// the time manager none begun past half of softTime, in milliseconds).
 int searchFromRoot(MoveList& line, long long softTime) {
     if (mainSearchThread && !searchLimits.pondering && searchLimits.postMode == 1 &&
         searchLimits.xboardMode == 0 && !xboardThinking && !searchLimits.uciMode) {
@@ -417,7 +451,10 @@ int searchFromRoot(MoveList& line, long long softTime) {
     int startDepth = 1;
     if (!line.empty()) {
         startDepth = line.size();
-        reportLine(line, startDepth, tableScore);
+        // A UCI interface takes every line for one this search found: it sees a depth only once
+        // searched.
+        if (!searchLimits.uciMode)
+            reportLine(line, startDepth, tableScore);
     }
     // At a level the node budget stops the search only once it has a move to play.
     levelNodeLimit =
@@ -438,91 +475,125 @@ int searchFromRoot(MoveList& line, long long softTime) {
         return tableScore;
     if (multiPv > 1)
         return searchMultiPv(line, multiPv);
+    return deepenWithWindows(line, softTime);
+}
+
+// What one pass over the root moves found: the score (alpha as it stands after the pass, beta
+// after a cut), the move that raised alpha or cut, and the bound of the score (ALPHA when no
+// move rose inside the window). failedHigh: a move reached a beta below the full window's top.
+struct RootPass {
+    int score;
+    Move bestMove;
+    int flag;
+    bool failedHigh;
+};
+
+// One pass over the root moves at depth quarter plies with the window from alpha to beta: the
+// first move with the whole window while the principal line is followed, the others with a
+// zero window first. A move inside the window becomes line (shown: as the output shows it) and
+// is reported; one at or above beta ends the pass, stored as a lower bound. Stops at once when
+// moveNow is set.
+RootPass searchRootMoves(MoveList& line, MoveList& shown, int depth, int alpha, int beta) {
     MoveList& childLine = plyLines[0];
     int side = board.sideToMove;
-    // The root's window: the full one, or with aspiration windows one around the last score,
-    // opened on the side where a pass fails before the iteration is searched again.
+    RootPass pass{alpha, Move{0}, ALPHA, false};
+    for (int i = 0; i < rootMoves.size(); ++i) {
+        rootMoveNumber = i;
+        makeMove(rootMoves, i);
+        // A level's margin raises the move's score: the move is searched with the window
+        // lowered by as much, so that close moves can overtake the best one.
+        int margin = rootMargin(rootMoves[i]);
+        int low = pass.score - margin;
+        int high = beta - margin;
+        int score;
+        long long nodesBefore = nodeCount;
+        childLine.clear();
+        if (followPv) {
+            score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
+        } else {
+            score = -alphaBeta(side ^ 1, 1, depth - 4, -low - 1, -low, childLine);
+            if (low < score && score < high) {
+                childLine.clear();
+                score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
+            }
+        }
+        if (isDrawByRule())
+            score = DRAW_SCORE;
+        score += margin;
+        unmakeMove(rootMoves, i);
+        if (searchLimits.moveNow)
+            return pass;
+        Move move = rootMoves[i];
+        if (score > pass.score && score >= beta) {
+            if (isQuietMove(move))
+                recordCutoff(move, 0, depth);
+            storeHash(score, move, depth, BETA);
+            pass.score = beta;
+            pass.failedHigh = beta < INFINITE_SCORE;
+            if (pass.failedHigh)
+                pass.bestMove = move;
+            return pass;
+        }
+        if (pass.score < score && score < beta) {
+            line.clear();
+            line.push(move);
+            for (int j = 0; j < childLine.size(); ++j)
+                line.push(childLine[j]);
+            keepLegalPrefix(line);
+            // Now, before other moves' searches overwrite the table's copy of the line.
+            showLine(shown, line);
+            pass.bestMove = move;
+            pass.score = score;
+            pass.flag = EXACT;
+            // A reply answered at its first node (by the table or as a draw) searched nothing
+            // at this depth: under UCI its line waits for the iteration's end.
+            if (!searchLimits.uciMode || nodeCount - nodesBefore > 1)
+                reportLine(shown, iterationDepth, score);
+        }
+    }
+    return pass;
+}
+
+// Iterative deepening from iterationDepth on. The root's window is the full one, or with
+// aspiration windows one around the last score, opened on the side where a pass fails before
+// the iteration is searched again. With the time manager no iteration starts past half of
+// softTime (milliseconds).
+int deepenWithWindows(MoveList& line, long long softTime) {
     int windowLow = -INFINITE_SCORE;
     int windowHigh = INFINITE_SCORE;
     Move firstMove = line.empty() ? Move{0} : line[0];
+    MoveList shown;
+    showLine(shown, line);
     for (;;) {
         int depth = 4 * iterationDepth;
-        int alpha = windowLow;
-        int beta = windowHigh;
         nullMoveMade = 0;
         followPv = 1;
-        Move bestMove{0};
-        int flag = ALPHA;
-        bool failedHigh = false;
         orderMoves(0, rootMoves, firstMove);
-        for (int i = 0; i < rootMoves.size(); ++i) {
-            rootMoveNumber = i;
-            makeMove(rootMoves, i);
-            // A level's margin raises the move's score: the move is searched with the window
-            // lowered by as much, so that close moves can overtake the best one.
-            int margin = rootMargin(rootMoves[i]);
-            int low = alpha - margin;
-            int high = beta - margin;
-            int score;
-            childLine.clear();
-            if (followPv) {
-                score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
-            } else {
-                score = -alphaBeta(side ^ 1, 1, depth - 4, -low - 1, -low, childLine);
-                if (low < score && score < high) {
-                    childLine.clear();
-                    score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
-                }
-            }
-            if (isDrawByRule())
-                score = DRAW_SCORE;
-            score += margin;
-            unmakeMove(rootMoves, i);
-            if (searchLimits.moveNow) {
-                // Stopped before any line was found (input already waiting at the first node,
-                // or the time spent in the first iteration): under an interface a move not
-                // played is a game lost on time, so the root move ordered first is played.
-                if (line.empty() && !searchLimits.pondering && searchLimits.xboardMode == 1)
-                    line.push(rootMoves[0]);
-                return 0;
-            }
-            Move move = rootMoves[i];
-            if (score > alpha && score >= beta) {
-                if (isQuietMove(move))
-                    recordCutoff(move, 0, depth);
-                storeHash(score, move, depth, BETA);
-                alpha = beta;
-                failedHigh = beta < INFINITE_SCORE;
-                if (failedHigh)
-                    firstMove = move;
-                break;
-            }
-            if (alpha < score && score < beta) {
-                line.clear();
-                line.push(move);
-                for (int j = 0; j < childLine.size(); ++j)
-                    line.push(childLine[j]);
-                keepLegalPrefix(line);
-                bestMove = move;
-                alpha = score;
-                flag = EXACT;
-                reportLine(line, iterationDepth, score);
-            }
+        RootPass pass = searchRootMoves(line, shown, depth, windowLow, windowHigh);
+        if (searchLimits.moveNow) {
+            // Stopped before any line was found (input already waiting at the first node,
+            // or the time spent in the first iteration): under an interface a move not
+            // played is a game lost on time, so the root move ordered first is played.
+            if (line.empty() && !searchLimits.pondering && searchLimits.xboardMode == 1)
+                line.push(rootMoves[0]);
+            return 0;
         }
-        if (failedHigh) {
+        if (pass.failedHigh) {
             windowHigh = INFINITE_SCORE;
+            firstMove = pass.bestMove;
             continue;
         }
-        if (flag == ALPHA && windowLow > -INFINITE_SCORE) {
+        if (pass.flag == ALPHA && windowLow > -INFINITE_SCORE) {
             windowLow = -INFINITE_SCORE;
             continue;
         }
-        storeHash(alpha, bestMove, depth, flag);
+        int alpha = pass.score;
+        storeHash(alpha, pass.bestMove, depth, pass.flag);
         if (!searchLimits.pondering) {
-            printThinking(line, iterationDepth, alpha);
+            printThinking(shown, iterationDepth, alpha);
             writeLineToTable(line, alpha);
         } else {
-            printPonderThinking(line, iterationDepth, alpha);
+            printPonderThinking(shown, iterationDepth, alpha);
         }
         if ((alpha > MATE_BOUND || alpha < -MATE_BOUND) && isMateSettled(alpha))
             return alpha;

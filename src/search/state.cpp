@@ -70,8 +70,13 @@ int lastScore = 0;
 int resignThreshold = -99999;
 // Written by checkResign, cleared by a new game.
 int resignSent = 0;
-// Opened at start-up; closed by flushGameLog when it cannot be written.
+// Written by the dialogues ("new", "go", "force", "white", "black").
+int computerSide = 0;
+// Opened by openGameLog at the first entry; closed by flushGameLog when it cannot be written.
 FILE* gameLog = nullptr;
+// Composed at start-up by nameGameLog; emptied when the log fails, so that it is not tried
+// again.
+char gameLogName[GAME_LOG_NAME_SIZE] = "";
 
 // Storage reused node after node; lists keep their capacity when cleared.
 thread_local MoveList plyMoves[MAX_PLY];

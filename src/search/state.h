@@ -196,11 +196,19 @@ extern SearchLimits searchLimits;
 extern int lastScore;
 // Score in centipawns at or below which the engine resigns (the dialogues' setting).
 extern int resignThreshold;
+// Side the engine plays in the xboard dialogue (0 White, 1 Black, 2 none): the side that
+// resigns, for the game log.
+extern int computerSide;
 // 1 once "resign" has been sent in the current game ("new" and "setboard" start another).
 extern int resignSent;
-// "games.pgn" opened for appending at start-up, written by the dialogues and the game-end
-// announcement; nullptr when it could not be opened.
+// "games.pgn" open for appending once it has its first entry (openGameLog), written by the
+// dialogues and the game-end announcement; nullptr before that, and when it could not be opened
+// or written.
 extern FILE* gameLog;
+// Where gameLog is opened at its first entry (set at start-up); empty when there is to be no
+// log (no name could be composed, or opening or writing it failed).
+constexpr int GAME_LOG_NAME_SIZE = 256;
+extern char gameLogName[GAME_LOG_NAME_SIZE];
 
 // Each node's generated moves and the line it hands to its children, indexed by ply.
 // Per search thread.

@@ -130,6 +130,15 @@ int findLegalMove(MoveList& list, uint32_t move) {
     return -1;
 }
 
+// Whether the current position stood on the board before, after one of the moves since the
+// last irreversible one (the history holds the position after each move).
+bool repeatsEarlierPosition() {
+    for (int index = plyCount - 1; index > 0 && reversibleHistory[index] == 1; --index)
+        if (signatureHistory[index - 1] == board.signature)
+            return true;
+    return false;
+}
+
 void printPercentLine(const char* label, double percent) {
     std::cout << label << std::fixed << percent << "%%" << '\n';
 }
@@ -335,6 +344,30 @@ void lineFromTable(MoveList& list, int& score) {
         score = -score;
     }
     score = -score;
+}
+
+void extendLineFromTable(MoveList& line, int length) {
+    uint64_t rootSignature = board.signature;
+    for (int i = 0; i < line.size(); ++i)
+        makeMove(line, i);
+    MoveList candidates;
+    while (line.size() < length) {
+        HashEntry entry = readHashSlot(slotOfCurrentPosition());
+        if (entry.signature != board.signature || entry.move() == 0)
+            break;
+        int index = findLegalMove(candidates, entry.move());
+        if (index < 0)
+            break;
+        line.push(candidates[index]);
+        makeMove(line, line.size() - 1);
+        if (board.signature == rootSignature || repeatsEarlierPosition()) {
+            unmakeMove(line, line.size() - 1);
+            line.pop();
+            break;
+        }
+    }
+    for (int i = line.size() - 1; i >= 0; --i)
+        unmakeMove(line, i);
 }
 
 void keepLegalPrefix(MoveList& line) {

@@ -108,6 +108,11 @@ void writeHashEntry(int score, Move move, int depth, int flag);
 // The line holds at most 64 moves, each legal in its position and stored as EXACT; it stops
 // after a move that returns to a position of the line.
 void lineFromTable(MoveList& list, int& score);
+// Lengthens line, whose moves are legal in turn from the current position, to at most length
+// moves with the moves stored for the positions after it (the best move of an exact score or
+// the move that cut), each legal there; stops before a move that returns to a position of the
+// game or of the line. The board is left as it was and the table untouched.
+void extendLineFromTable(MoveList& line, int length);
 // Cuts line after the longest run of its moves that are legal in turn from the current
 // position. A table answer inside the search hands up the stored move unchecked, and the
 // position it was stored for may have allowed a castling or an en-passant capture that this

@@ -43,10 +43,11 @@ void setDefaults() {
     bookState.bookSelectivity = DEFAULT_BOOK_SELECTIVITY;
 }
 
-void openGameLog() {
-    char path[FILE_NAME_SIZE];
-    // When the log cannot be opened gameLog stays nullptr and every writer skips it.
-    gameLog = composePath("games.pgn", path) ? std::fopen(path, "a") : nullptr;
+// The log is opened only for its first entry, so that a run that logs nothing leaves no file.
+void nameGameLog() {
+    static_assert(GAME_LOG_NAME_SIZE == FILE_NAME_SIZE, "composePath writes FILE_NAME_SIZE bytes");
+    if (!composePath("games.pgn", gameLogName))
+        gameLogName[0] = 0;
 }
 
 } // namespace
@@ -88,7 +89,7 @@ void initialiseProgram(const char* argument0) {
     // The places searched for the ini file and the book also come from argument 0.
     findSearchDirectories(argument0);
     // The log and the ini file are looked for beside the program, so the path comes first.
-    openGameLog();
+    nameGameLog();
     startStopwatch();
     // Before the ini file, whose "elo" line may set a seed of its own.
     seedStrengthRandom(static_cast<uint64_t>(wallClockMilliseconds()));

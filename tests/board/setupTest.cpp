@@ -137,8 +137,8 @@ TEST_F(PositionSetup, UnusedCodesAreNoMen) {
     EXPECT_EQ(board.occupiedSquares000, (1ULL << 4) | (1ULL << 60));
 }
 
-// Only positions that can arise in a game are set up from a FEN through the plausible form;
-// a refused one leaves the board and the FEN rights as they were.
+// Only positions that can arise in a game pass the dialogues' FEN check, which leaves the
+// board and the FEN rights as they were whatever it finds.
 TEST_F(PositionSetup, ImpossiblePositionsAreRefusedAndChangeNothing) {
     struct Case {
         const char* fen;
@@ -156,16 +156,10 @@ TEST_F(PositionSetup, ImpossiblePositionsAreRefusedAndChangeNothing) {
     setFen("r3k2r/8/8/8/8/8/8/R3K2R w Kq -");
     const BoardState before = board;
     for (const Case& c : cases) {
-        std::string record = c.fen;
-        std::string placement = record.substr(0, record.find(' '));
-        std::string side = record.substr(record.find(' ') + 1);
-        bool accepted = setupPlausibleFromFen(placement.c_str(), side.c_str(), "-", "-");
-        EXPECT_EQ(accepted, c.plausible) << c.fen;
-        if (!accepted) {
-            EXPECT_TRUE(sameBoard(board, before, true)) << c.fen;
-            EXPECT_EQ(castlingDenied, DENY_WHITE_QUEEN_SIDE | DENY_BLACK_KING_SIDE) << c.fen;
-        }
-        setFen("r3k2r/8/8/8/8/8/8/R3K2R w Kq -");
+        FenRecord record = splitFenRecord((std::string(c.fen) + " - -").c_str());
+        EXPECT_EQ(findFenFault(record) == nullptr, c.plausible) << c.fen;
+        EXPECT_TRUE(sameBoard(board, before, true)) << c.fen;
+        EXPECT_EQ(castlingDenied, DENY_WHITE_QUEEN_SIDE | DENY_BLACK_KING_SIDE) << c.fen;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "commands/dispatch.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -11,6 +13,8 @@
 #include "board/state.h"
 #include "commands/console.h"
 #include "commands/state.h"
+#include "commands/uci.h"
+#include "commandsFixture.h"
 #include "notation/sanNotation.h"
 #include "search/state.h"
 #include "startup/init.h"
@@ -169,4 +173,98 @@ TEST(Dispatch, EveryLineLeavesTheBufferEmpty) {
 TEST(Dispatch, QuitAndExitEndTheProcessWithStatusZero) {
     EXPECT_EXIT(executeCommand("quit"), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(executeCommand("exit"), testing::ExitedWithCode(0), "");
+}
+
+// Every dialogue reads a FEN through the same check: the console's and xboard's "setboard",
+// UCI's "position fen" and a "[FEN" tag read by "readfen". An accepted one starts a game from
+// it; a refused one keeps the game as it was.
+class FenInEveryDialogue : public CommandsTest {
+  protected:
+    void TearDown() override {
+        searchLimits.xboardMode = searchLimits.uciMode = 0;
+        std::remove(FEN_FILE);
+    }
+
+    static constexpr const char* FEN_FILE = "fenInEveryDialogue.fen";
+};
+
+TEST_F(FenInEveryDialogue, AcceptsAndRefusesTheSameRecords) {
+    struct Case {
+        const char* fen;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", true},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w qkQK - 12 40", true},
+        {"4k3/8/8/8/8/8/8/4K3 w KQ - 0 1", true},     // rights without their men: dropped
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - c6 0 1", true},  // no double step explains it: no capture
+        {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 99 0", true}, // counters only need to be non-negative
+        {"4k3/8/8/8/8/8/8/4K3 b", true},              // fields after the placement may be missing
+        {"4k3/8/8/8/8/8/8/4K3", true},
+        {"4k3/8/8/8/8/8/8/4K3 q - - 0 1", false}, // side
+        {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", false},
+        {"4k3/8/8/8/8/8/8/4K3 white - - 0 1", false},
+        {"4k3/8/8/8/8/8/8/4K3/8 w - - 0 1", false},   // nine ranks
+        {"4k3/8/8/8/8/8/8/4K3/8/8 w - - 0 1", false}, // ten ranks
+        {"4k3/8/8/8/8/8/4K3 w - - 0 1", false},       // seven ranks
+        {"4k3/8/8/8/8/8/8/4K3/ w - - 0 1", false},
+        {"4k4/8/8/8/8/8/8/4K3 w - - 0 1", false},   // a rank of nine squares
+        {"4k2/8/8/8/8/8/8/4K3 w - - 0 1", false},   // a rank of seven
+        {"4k3/8/8/8/8/8/8/4K2X w - - 0 1", false},  // no FEN letter
+        {"4k3/8/8/8/8/8/8/4K2R w zz - 0 1", false}, // castling
+        {"4k3/8/8/8/8/8/8/4K2R w KK - 0 1", false},
+        {"4k3/8/8/8/8/8/8/4K2R w K- - 0 1", false},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", false}, // e.p. on the mover's own third rank
+        {"4k3/8/8/8/3Pp3/8/8/4K3 b - d6 0 1", false},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d5 0 1", false},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 1", false},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d66 0 1", false},
+        {"4k3/8/8/8/8/8/8/4K3 w - - -1 1", false}, // counters
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 -5", false},
+        {"4k3/8/8/8/8/8/8/4K3 w - - x 1", false},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1.5", false},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999", false},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 extra", false}, // seven fields
+        {"8/8/3k4/8/8/8/8/8 w - - 0 1", false},         // one king each
+        {"3kk3/8/8/8/8/8/8/4K3 w - - 0 1", false},
+        {"4k3/8/8/8/8/8/8/P3K3 w - - 0 1", false}, // no pawn on a back rank
+        {"4k2p/8/8/8/8/8/8/4K3 w - - 0 1", false},
+        {"4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", false}, // the side not to move in check
+    };
+    const char* const dialogues[] = {"console", "xboard", "UCI", "readfen"};
+    for (const Case& c : cases) {
+        newGame();
+        ASSERT_TRUE(setupFromFenRecord(c.fen) || !c.accepted) << c.fen;
+        const uint64_t expected = board.signature;
+        for (const char* dialogue : dialogues) {
+            searchLimits.xboardMode = searchLimits.uciMode = 0;
+            newGame();
+            run("e2e4");
+            const BoardState before = board;
+            const std::string name = dialogue;
+            if (name == "UCI") {
+                searchLimits.uciMode = 1;
+                testing::internal::CaptureStdout();
+                handleUciLine(std::string("position fen ") + c.fen);
+                testing::internal::GetCapturedStdout();
+            } else if (name == "readfen") {
+                FILE* file = std::fopen(FEN_FILE, "w");
+                ASSERT_NE(file, nullptr);
+                std::fprintf(file, "[FEN \"%s\"]\n", c.fen);
+                std::fclose(file);
+                run((std::string("readfen ") + FEN_FILE + " 1").c_str());
+            } else {
+                searchLimits.xboardMode = name == "xboard";
+                computerSide = 2;
+                run((std::string("setboard ") + c.fen).c_str());
+            }
+            if (c.accepted) {
+                EXPECT_EQ(gameHistory.size(), 0) << dialogue << ": " << c.fen;
+                EXPECT_EQ(board.signature, expected) << dialogue << ": " << c.fen;
+            } else {
+                EXPECT_EQ(gameHistory.size(), 1) << dialogue << ": " << c.fen;
+                EXPECT_TRUE(sameBoard(board, before, true)) << dialogue << ": " << c.fen;
+            }
+        }
+    }
 }

@@ -170,6 +170,18 @@ TEST_F(FenFile, OverlongNameAndPlacementAreCutNotOverflowed) {
     EXPECT_EQ(board.signature, initial);
 }
 
+// A field that begins with a NUL reads as an empty word: the tag is refused, nothing overruns.
+TEST_F(FenFile, FieldBeginningWithANulIsRefused) {
+    const uint64_t initial = board.signature;
+    const std::string name = "nulField.fen";
+    const char tag[] = "[FEN \"4k3/8/8/8/8/8/8/4K3 w \0\0 - 0 1\"]\n";
+    std::ofstream(name, std::ios::binary).write(tag, sizeof tag - 1);
+    EXPECT_EQ(load(name, 1), 0);
+    EXPECT_NE(printed.find("Quon> illegal position in fen #1 of "), std::string::npos);
+    EXPECT_EQ(board.signature, initial);
+    std::remove(name.c_str());
+}
+
 TEST_F(FenFile, ReadfenStartsANewGameEvenWhenLoadingFails) {
     MoveList list;
     generateLegalMoves(list);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "board/makeMove.h"
 #include "board/setup.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -351,7 +352,7 @@ TEST_F(Xboard, DrawOffersAreAcceptedAtOrBelowTheThreshold) {
 TEST_F(Xboard, LongWordsAreCutToTheirFields) {
     std::string longWord(200, 'x');
     std::string name = "name " + longWord;
-    EXPECT_EQ(run(name.c_str()), "tellopponent Greetings from Quon 1.3 RX, have a nice game!\n");
+    EXPECT_EQ(run(name.c_str()), "");
     EXPECT_EQ(std::string(opponentName), std::string(63, 'x'));
     std::string ics = "ics " + longWord;
     run(ics.c_str());
@@ -361,13 +362,12 @@ TEST_F(Xboard, LongWordsAreCutToTheirFields) {
     run(level.c_str());
     EXPECT_EQ(searchLimits.timeIncrement, 2000);
     EXPECT_NE(logText().find("\nlevel 40 " + std::string(31, 'x') + " 2\n"), std::string::npos);
+    // Overlong FEN fields are refused, never cut into a field that might pass.
+    const BoardState before = board;
     std::string setboard = "setboard 4k3/8/8/8/8/8/8/4K2R " + std::string(50, 'w') + " " +
                            std::string(100, 'K') + " " + longWord + " 0 1";
-    std::string output = run(setboard.c_str());
-    EXPECT_EQ(output.find("Illegal"), std::string::npos);
-    EXPECT_EQ(board.squares[4], WHITE_KING);
-    EXPECT_EQ(board.squares[7], WHITE_ROOK);
-    EXPECT_EQ(board.sideToMove, WHITE_SIDE);
+    EXPECT_EQ(run(setboard.c_str()), "tellusererror Illegal position\n");
+    EXPECT_TRUE(sameBoard(board, before, true));
 }
 
 TEST_F(Xboard, GameLogDatesHaveTheFixedTwentyFourCharacterForm) {
@@ -385,6 +385,24 @@ TEST_F(Xboard, LogEntriesAreSkippedWithoutAGameLog) {
     EXPECT_EQ(runAll({"ics host", "level 40 5 2", "rating 2200 900", "result 1-0"}), "");
     EXPECT_EQ(run("name someone"), "tellopponent Greetings from Quon 1.3 RX, have a nice game!\n");
     EXPECT_EQ(drawThreshold, -242);
+}
+
+// An interface shows the greeting to its own user as a note: it is meant only for an opponent
+// on a chess server.
+TEST_F(Xboard, GreetingOnlyInIcsPlay) {
+    const std::string greeting = "tellopponent Greetings from Quon 1.3 RX, have a nice game!\n";
+    struct Case {
+        const char* ics;
+        bool greets;
+    };
+    const Case cases[] = {
+        {nullptr, false}, {"ics -", false}, {"ics", false}, {"ics freechess.org", true}};
+    for (const Case& c : cases) {
+        hostName[0] = 0;
+        if (c.ics != nullptr)
+            run(c.ics);
+        EXPECT_EQ(run("name someone"), c.greets ? greeting : "") << (c.ics ? c.ics : "no ics");
+    }
 }
 
 TEST_F(Xboard, SetboardStartsAFreshGameAndARefusalKeepsTheOldOne) {

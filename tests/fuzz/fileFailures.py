@@ -19,6 +19,8 @@ Cases:
   benchFullDisk         "bench" whose report cannot be written whole keeps the earlier report
   benchUnwritable       "bench" in a directory the engine may not write
   gameLogFullDisk       a game log that cannot be written is reported once and the dialogue goes on
+  saveFullDisk          "save" that cannot append the whole game leaves the file as it was: an
+                        earlier file cut back to its old length, a new one removed
   syncBeforeRename      the new book and the new report reach the disk before they are renamed
                         into place, and their directory after (traced with strace; skipped, status
                         77, where tracing is refused)
@@ -254,8 +256,7 @@ def menuCreationFullDisk(quon, tool, pgnPath):
         later = output[output.rindex("Opening book statistics:"):].split("\n")[:9]
         check(later == statistics, f"statistics {later} instead of {statistics}")
         check(scratch.read("book.bk") == old, "the old book changed")
-        check(scratch.files() == ["book.bk", "games.pgn", "lines.pgn"],
-              f"files {scratch.files()}")
+        check(scratch.files() == ["book.bk", "lines.pgn"], f"files {scratch.files()}")
 
 
 # ---- Pruning -------------------------------------------------------------------------------
@@ -276,7 +277,7 @@ def pruneFullDisk(quon, tool, pgnPath):
             expectOneError(output, error, label)
             check("time required to prune" not in output, f"{label}: closing text")
             check(scratch.read("book.bk") == old, f"{label}: the old book changed")
-            check(scratch.files() == ["book.bk", "games.pgn"], f"{label}: {scratch.files()}")
+            check(scratch.files() == ["book.bk"], f"{label}: {scratch.files()}")
 
 
 def pruneUnwritable(quon, tool, pgnPath):
@@ -408,7 +409,7 @@ def pruneKilled(quon, tool, pgnPath):
               f"after the kill at {name}: the next run did not prune ({status})")
         check(scratch.read("book.bk") in (once, twice),
               f"after the kill at {name} and the next run: not a pruned book")
-        check(scratch.files() == ["book.bk", "games.pgn"],
+        check(scratch.files() == ["book.bk"],
               f"after the kill at {name} and the next run: files {scratch.files()}")
 
     markers = ["temporary deleting", "reading book file", "pruning moves",
@@ -431,7 +432,7 @@ def benchFullDisk(quon, tool, pgnPath):
         expectOneError(output, "Quon> error writing file: bench.txt (File too large), the "
                                "earlier report stays", "bench")
         check(scratch.read("bench.txt") == b"earlier report\n", "the earlier report changed")
-        check(scratch.files() == ["bench.txt", "games.pgn", "threePositions.fen"],
+        check(scratch.files() == ["bench.txt", "threePositions.fen"],
               f"files {scratch.files()}")
 
 
@@ -459,6 +460,23 @@ def gameLogFullDisk(quon, tool, pgnPath):
                                "large), it is no longer written", "game log")
         check(output.endswith("pong 1\nquit\n"), f"the dialogue did not go on: {output[-200:]!r}")
         check(scratch.read("games.pgn") == earlier, "the game log changed")
+
+
+def saveFullDisk(quon, tool, pgnPath):
+    # The game's tags alone are longer than the limit.
+    earlier = b"[Event \"earlier\"]\n\n1. d4 *\n\n"
+    game = b"e2e4\ne7e5\nsave games.txt\nsave new.txt\nsave /dev/full\n"
+    with Scratch() as scratch:
+        scratch.write("games.txt", earlier)
+        status, output = run([quon], scratch.path, game, fileSize=100)
+        check(status == 0, f"exit status {status}")
+        errors = errorLines(output)
+        expected = [f"Error (cannot write file): {name}"
+                    for name in ("games.txt", "new.txt", "/dev/full")]
+        check(errors == expected, f"error lines {errors}")
+        check("game saved" not in output, "success text after a failed save")
+        check(scratch.read("games.txt") == earlier, "the earlier games changed")
+        check(scratch.files() == ["games.txt"], f"files {scratch.files()}")
 
 
 # ---- Syncing ------------------------------------------------------------------------------
@@ -618,7 +636,7 @@ def concurrentCreations(quon, tool, pgnPath):
 CASES = {case.__name__: case for case in (
     makebookFullDisk, makebookNoSpace, makebookUnwritable, menuCreationFullDisk, pruneFullDisk,
     pruneUnwritable, createKilled, pruneKilled, benchFullDisk, benchUnwritable, gameLogFullDisk,
-    syncBeforeRename, nonRegularFiles, leftWorkFiles, concurrentCreations)}
+    saveFullDisk, syncBeforeRename, nonRegularFiles, leftWorkFiles, concurrentCreations)}
 
 
 def main():

@@ -15,7 +15,8 @@ set_tests_properties(robustness/hugeMemory PROPERTIES RUN_SERIAL TRUE)
 # machine cannot stage, such as mounting a tmpfs or tracing with strace).
 foreach(case makebookFullDisk makebookNoSpace makebookUnwritable menuCreationFullDisk
         pruneFullDisk pruneUnwritable createKilled pruneKilled benchFullDisk benchUnwritable
-        gameLogFullDisk syncBeforeRename nonRegularFiles leftWorkFiles concurrentCreations)
+        gameLogFullDisk saveFullDisk syncBeforeRename nonRegularFiles leftWorkFiles
+        concurrentCreations)
     add_test(NAME files/${case}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fileFailures.py
             $<TARGET_FILE:quon> $<TARGET_FILE:quon-tool> ${CMAKE_SOURCE_DIR}/data/openings.pgn

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "notation/state.h"
+
 namespace {
 
 TEST(TextInput, ErrorLineIsOneFlushedLine) {
@@ -143,6 +145,35 @@ TEST(TextInput, LinesEndAtTheLineFeedAndAnOverlongLineIsDroppedWhole) {
     // An unfinished last line stays in the buffer for the caller.
     EXPECT_FALSE(readLine(stream, line, sizeof line, length));
     EXPECT_EQ(std::string(line, static_cast<size_t>(length)), "last");
+    std::fclose(stream);
+}
+
+// CR, LF and CR LF each end a line (the LF of a CR LF is dropped by whoever reads next, here
+// the next line); a line that holds a NUL is refused whole, never cut at the NUL.
+TEST(TextInput, CarriageReturnsEndLinesAndANulRefusesTheLine) {
+    FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    const char text[] = "go\rab\r\ne2e4\0x\n\nlast";
+    std::fwrite(text, 1, sizeof text - 1, stream);
+    std::rewind(stream);
+    struct Expected {
+        const char* line;
+        const char* shown;
+    };
+    const Expected lines[] = {
+        {"go", ""}, {"ab", ""}, {"", "Error (NUL character in line)\n"}, {"", ""}};
+    char line[16];
+    for (const Expected& expected : lines) {
+        int length = 0;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(readLine(stream, line, sizeof line, length));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.shown) << expected.line;
+        EXPECT_STREQ(line, expected.line);
+    }
+    int length = 0;
+    EXPECT_FALSE(readLine(stream, line, sizeof line, length));
+    EXPECT_EQ(std::string(line, static_cast<size_t>(length)), "last");
+    carriageReturnStream = nullptr;
     std::fclose(stream);
 }
 

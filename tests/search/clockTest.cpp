@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "commands/state.h"
+#include "notation/textInput.h"
 #include "search/state.h"
 #include "searchFixture.h"
 
@@ -86,6 +87,17 @@ TEST_F(Clock, AnalysisAnswersStatusRequestsAndHoldsOtherLines) {
     EXPECT_EQ(searchLimits.moveNow, 0);
     EXPECT_EQ(keyPressed(), 0);
 
+    // A lone carriage return ends a request as a line feed does.
+    input.write(".\r.\n");
+    for (int request = 0; request < 2; ++request) {
+        testing::internal::CaptureStdout();
+        testSearchStop();
+        shown = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(shown.rfind("stat01: ", 0), 0u) << request << ": " << shown;
+        EXPECT_EQ(searchLimits.moveNow, 0) << request;
+    }
+    EXPECT_EQ(keyPressed(), 0);
+
     input.write(".5\r\nrest");
     testSearchStop();
     EXPECT_EQ(searchLimits.moveNow, 1);
@@ -94,6 +106,9 @@ TEST_F(Clock, AnalysisAnswersStatusRequestsAndHoldsOtherLines) {
     EXPECT_TRUE(takeHeldLine(line, sizeof line, length));
     EXPECT_STREQ(line, ".5");
     EXPECT_FALSE(takeHeldLine(line, sizeof line, length));
+    // The line feed of the CR LF is left to the next reader, which drops it.
+    int lineFeed = std::fgetc(stdin);
+    EXPECT_TRUE(isSecondHalfOfLineEnd(stdin, lineFeed));
     EXPECT_EQ(std::fgetc(stdin), 'r');
 
     // Outside the analysis the line stays in the input and stops the search.

@@ -111,6 +111,8 @@ TEST_F(GameEnd, ResignationNeedsALostScoreTimeOnTheClockAndNoNearMate) {
         {-9980, -600, 90000, false},  {-9967, -600, 90000, true}, {-599, -600, 90000, false},
         {-700, -99999, 90000, false},
     };
+    // The resignation is the game's result for the log: the engine plays White here.
+    computerSide = WHITE_SIDE;
     for (const auto& c : cases) {
         resignSent = 0;
         lastScore = c.score;
@@ -119,7 +121,7 @@ TEST_F(GameEnd, ResignationNeedsALostScoreTimeOnTheClockAndNoNearMate) {
         std::string shown, logged;
         EXPECT_EQ(check(shown, logged), 0);
         EXPECT_EQ(shown, c.resigns ? "resign\n" : "") << c.score << " " << c.clock;
-        EXPECT_EQ(logged, "");
+        EXPECT_EQ(logged, c.resigns ? "0-1 {White resigns}\n" : "");
     }
     setPosition("4k3/8/8/8/8/8/5PPP/3r2K1 w - - 0 1");
     resignSent = 0;

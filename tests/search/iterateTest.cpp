@@ -122,7 +122,7 @@ TEST_F(Iterate, ThinkingLinesHaveTheirFixedForms) {
     std::snprintf(ponderMove, sizeof ponderMove, "%s", "Nf3");
     testing::internal::CaptureStdout();
     printThinking(line, 5, 31);
-    printPonderThinking(line, 0, 32);
+    printPonderThinking(line, 1, 32);
     searchLimits.postMode = 0;
     printThinking(line, 6, 33);
     std::string xboard = testing::internal::GetCapturedStdout();
@@ -150,6 +150,41 @@ TEST_F(Iterate, ThinkingLinesShowNodeCountsBeyondThirtyTwoBits) {
     EXPECT_TRUE(std::regex_search(
         shown, std::regex("nodes 5000000000 nps (10000000|99[0-9]{5}) time 50[0-9]{4} ")))
         << shown;
+}
+
+TEST_F(Iterate, XboardPostsTheIterationDepthAndMatesAsTheProtocolAsks) {
+    // A line longer than its iteration (checks extend it) still shows the iteration's depth;
+    // mates are posted as 100000 and the moves to mate, the console keeps its pawn units.
+    struct Case {
+        int depth, score;
+        const char* xboard;
+        const char* console;
+    } cases[] = {
+        {1, 31, "1 31 250 12345 e5 Nf3 \n", " 1   0.31     12  2.5    4 e5 Nf3 \n"},
+        {3, 9998, "3 100001 250 12345 e5 Nf3 \n", " 3  99.98     12  2.5    4 e5 Nf3 \n"},
+        {4, 9996, "4 100002 250 12345 e5 Nf3 \n", " 4  99.96     12  2.5    4 e5 Nf3 \n"},
+        {2, -9997, "2 -100001 250 12345 e5 Nf3 \n", " 2 -99.97     12  2.5    4 e5 Nf3 \n"},
+        {5, -9995, "5 -100002 250 12345 e5 Nf3 \n", " 5 -99.95     12  2.5    4 e5 Nf3 \n"},
+    };
+    setPosition("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
+    Move knight = moveOf("g1f3");
+    setPosition("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+    MoveList line;
+    line.push(moveOf("e7e5"));
+    line.push(knight);
+    nodeCount = 12345;
+    searchLimits.postMode = 1;
+    for (const Case& c : cases) {
+        searchStart = monotonicMilliseconds() - 2500;
+        searchLimits.xboardMode = 0;
+        testing::internal::CaptureStdout();
+        printThinking(line, c.depth, c.score);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console) << c.score;
+        searchLimits.xboardMode = 1;
+        testing::internal::CaptureStdout();
+        printThinking(line, c.depth, c.score);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.xboard) << c.score;
+    }
 }
 
 TEST_F(Iterate, XboardTimeAllotmentFollowsTheClocks) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "eval/state.h"
+#include "notation/moveNotation.h"
 #include "searchFixture.h"
 
 namespace {
@@ -201,6 +203,63 @@ TEST_F(TransTable, LineFromTableRefusesAMoveThisPositionDoesNotAllow) {
     lineFromTable(line, score);
     ASSERT_EQ(line.size(), 1);
     EXPECT_TRUE(sameMove(line[0], castle));
+}
+
+// The coordinates of line, separated by spaces.
+std::string lineText(const MoveList& line) {
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < line.size(); ++i) {
+        if (i > 0)
+            std::putchar(' ');
+        moveToCoordinate(line, i);
+    }
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST_F(TransTable, ExtendedLineTakesStoredMovesUpToItsLengthAndNeverRepeats) {
+    struct Case {
+        std::initializer_list<const char*> game, stored;
+        int length;
+        const char* expected;
+    } cases[] = {
+        {{}, {"e2e4", "e7e5", "g1f3", "b8c6"}, 3, "e2e4 e7e5 g1f3"},
+        {{}, {"e2e4", "e7e5"}, 6, "e2e4 e7e5"},
+        {{}, {"e2e4", "e7e5", "g1f3"}, 1, "e2e4"},
+        // Back to the root, and back to a position of the game before it.
+        {{}, {"g1f3", "g8f6", "f3g1", "f6g8"}, 8, "g1f3 g8f6 f3g1"},
+        {{"g1f3", "g8f6", "f3g1"}, {"f6g8", "g1f3", "b8c6"}, 8, "f6g8"},
+    };
+    for (const Case& c : cases) {
+        setPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        clearHash();
+        for (const char* move : c.game)
+            play(move);
+        storeLine(c.stored, 30);
+        uint64_t start = board.signature;
+        int plies = plyCount;
+        MoveList line;
+        line.push(moveOf(*c.stored.begin()));
+        extendLineFromTable(line, c.length);
+        EXPECT_EQ(lineText(line), c.expected) << c.expected;
+        EXPECT_EQ(board.signature, start);
+        EXPECT_EQ(plyCount, plies);
+    }
+    // A stored move this position does not allow (the signature leaves castling rights out)
+    // ends the line; the move of a cut is followed.
+    setPosition("3k4/8/8/8/8/8/8/4K2R w K - 0 1");
+    Move castle = moveOf("e1g1");
+    setPosition("4k3/8/8/8/8/8/8/4K2R b - - 0 1");
+    clearHash();
+    MoveList line;
+    line.push(moveOf("e8d8"));
+    for (bool cut : {false, true}) {
+        play("e8d8");
+        writeHashEntry(40, cut ? moveOf("h1h8") : castle, 8, cut ? BETA : EXACT);
+        unmakeMove(gameHistory, gameHistory.size() - 1);
+        extendLineFromTable(line, 4);
+        EXPECT_EQ(lineText(line), cut ? "e8d8 h1h8" : "e8d8");
+    }
 }
 
 TEST_F(TransTable, StatisticsShowTheTableAndTheCounters) {
