@@ -53,6 +53,9 @@ MASKS = {
         (re.compile(rb"^(info .*) nps \d+ time \d+ ", re.M), rb"\1 nps <nps> time <ms> "),
         (re.compile(rb"^(option name Hash type spin default \d+ min \d+ max )\d+$", re.M),
          rb"\1<max>"),
+        # The most threads, the machine's hardware threads.
+        (re.compile(rb"^(option name Threads type spin default \d+ min 1 max )\d+$", re.M),
+         rb"\1<max>"),
         # The C library's date text (game log and bench report).
         DATE,
     ],

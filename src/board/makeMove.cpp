@@ -40,7 +40,7 @@ using Change = UndoRecord;
 // the callers toggle.
 template <bool BLACK_MAN> inline void liftMan(Change& change, int code, int sq) {
     board.squares[sq] = EMPTY;
-    *PIECE_BITBOARD[code] ^= squareBit[sq];
+    board.*PIECE_BITBOARD[code] ^= squareBit[sq];
     uint64_t key = pieceSquareKey[sq][code];
     change.key ^= key;
     change.pawnKey ^= key & PAWN_SIGNATURE_MASK[code];
@@ -50,7 +50,7 @@ template <bool BLACK_MAN> inline void liftMan(Change& change, int code, int sq) 
 
 template <bool BLACK_MAN> inline void dropMan(Change& change, int code, int sq) {
     board.squares[sq] = code;
-    *PIECE_BITBOARD[code] ^= squareBit[sq];
+    board.*PIECE_BITBOARD[code] ^= squareBit[sq];
     uint64_t key = pieceSquareKey[sq][code];
     change.key ^= key;
     change.pawnKey ^= key & PAWN_SIGNATURE_MASK[code];
@@ -65,7 +65,7 @@ template <bool BLACK_MAN> inline void shiftMan(Change& change, int code, int fro
     board.squares[from] = EMPTY;
     board.squares[to] = code;
     BitBoard fromTo = squareBit[from] | squareBit[to];
-    *PIECE_BITBOARD[code] ^= fromTo;
+    board.*PIECE_BITBOARD[code] ^= fromTo;
     uint64_t key = pieceSquareKey[from][code] ^ pieceSquareKey[to][code];
     change.key ^= key;
     change.pawnKey ^= key & PAWN_SIGNATURE_MASK[code];
@@ -198,16 +198,16 @@ template <bool US> void restoreMen(Move move) {
     board.squares[from] = piece;
     board.squares[to] = captured;
     if (promotion == EMPTY) {
-        *PIECE_BITBOARD[piece] ^= squareBit[from] | squareBit[to];
+        board.*PIECE_BITBOARD[piece] ^= squareBit[from] | squareBit[to];
         if (captured != EMPTY) {
-            *PIECE_BITBOARD[captured] ^= squareBit[to];
+            board.*PIECE_BITBOARD[captured] ^= squareBit[to];
             countMan<THEM>(captured, 1);
         }
         return;
     }
     switch (promotion & 7) {
     case KING: {
-        *PIECE_BITBOARD[piece] ^= squareBit[from] | squareBit[to];
+        board.*PIECE_BITBOARD[piece] ^= squareBit[from] | squareBit[to];
         // The rook stands beside the king on the side the king went to.
         bool kingSide = to > from;
         int rookHome = kingSide ? to + 1 : to - 2;
@@ -215,25 +215,25 @@ template <bool US> void restoreMen(Move move) {
         int rook = US ? BLACK_ROOK : WHITE_ROOK;
         board.squares[rookHome] = rook;
         board.squares[rookThere] = EMPTY;
-        *PIECE_BITBOARD[rook] ^= squareBit[rookHome] | squareBit[rookThere];
+        board.*PIECE_BITBOARD[rook] ^= squareBit[rookHome] | squareBit[rookThere];
         return;
     }
     case PAWN: {
         int victim = US ? to + 8 : to - 8;
         board.squares[to] = EMPTY;
         board.squares[victim] = captured;
-        *PIECE_BITBOARD[piece] ^= squareBit[from] | squareBit[to];
-        *PIECE_BITBOARD[captured] ^= squareBit[victim];
+        board.*PIECE_BITBOARD[piece] ^= squareBit[from] | squareBit[to];
+        board.*PIECE_BITBOARD[captured] ^= squareBit[victim];
         countMan<THEM>(captured, 1);
         return;
     }
     default:
-        *PIECE_BITBOARD[piece] ^= squareBit[from];
-        *PIECE_BITBOARD[promotion] ^= squareBit[to];
+        board.*PIECE_BITBOARD[piece] ^= squareBit[from];
+        board.*PIECE_BITBOARD[promotion] ^= squareBit[to];
         countMan<US>(promotion, -1);
         countMan<US>(piece, 1);
         if (captured != EMPTY) {
-            *PIECE_BITBOARD[captured] ^= squareBit[to];
+            board.*PIECE_BITBOARD[captured] ^= squareBit[to];
             countMan<THEM>(captured, 1);
         }
         return;

@@ -45,7 +45,7 @@ bool isLegalLastPly(const MoveList& list, int index) {
     if (captured != EMPTY) {
         if (victimSquare != to)
             toggle(victimSquare);
-        *PIECE_BITBOARD[captured] ^= squareBit[victimSquare];
+        board.*PIECE_BITBOARD[captured] ^= squareBit[victimSquare];
     }
     BitBoard king = (move.piece() & 7) == KING ? squareBit[to]
                     : us == WHITE_SIDE         ? board.whiteKing
@@ -56,7 +56,7 @@ bool isLegalLastPly(const MoveList& list, int index) {
     board.occupiedSquares090 = occupied[2];
     board.occupiedSquares315 = occupied[3];
     if (captured != EMPTY)
-        *PIECE_BITBOARD[captured] ^= squareBit[victimSquare];
+        board.*PIECE_BITBOARD[captured] ^= squareBit[victimSquare];
     return legal;
 }
 

@@ -221,7 +221,7 @@ void setupFromSquares(const int* codes) {
     for (int sq = 0; sq < 64; ++sq) {
         int code = board.squares[sq];
         if (code > EMPTY && code < 16 && PIECE_BITBOARD[code] != nullptr)
-            *PIECE_BITBOARD[code] |= squareBit[sq];
+            board.*PIECE_BITBOARD[code] |= squareBit[sq];
         else
             board.squares[sq] = EMPTY; // codes outside the twelve men are no men
     }
@@ -243,7 +243,7 @@ void setupFromSquares(const int* codes) {
     for (int code = 0; code < 16; ++code)
         board.pieceCount[code] = 0;
     for (int code : PIECE_LIST) {
-        BitBoard bits = *PIECE_BITBOARD[code];
+        BitBoard bits = board.*PIECE_BITBOARD[code];
         board.pieceCount[code] = bitCnt(bits);
         for (; bits; bits &= bits - 1) {
             int sq = firstOne(bits);

@@ -4,21 +4,21 @@
 const char pieceLetters[17] = " NPK BRQ NPK BRQ";
 
 // The position; see BoardState. Written by make/unmake, set-up and the side commands.
-BoardState board;
+thread_local BoardState board;
 // Moves since the last new game, oldest first (search moves included while they are made).
-MoveList gameHistory;
+thread_local MoveList gameHistory;
 // Moves made since the last new game.
-int plyCount = 0;
+thread_local int plyCount = 0;
 // Signature after each move of the game; sized by clearGameHistory, grown by makeMove.
-std::vector<uint64_t> signatureHistory;
+thread_local std::vector<uint64_t> signatureHistory;
 // Saved changes of each move of the game, written by makeMove; grown with the above.
-std::vector<UndoRecord> undoHistory;
+thread_local std::vector<UndoRecord> undoHistory;
 // 1 for each reversible move of the game, 0 for captures and pawn moves; grown with the above.
-std::vector<int> reversibleHistory;
+thread_local std::vector<int> reversibleHistory;
 // DENY_ bits of the castling rights that the current game's FEN withheld.
-int castlingDenied = 0;
+thread_local int castlingDenied = 0;
 // The e.p. square the FEN granted for the first move, EN_PASSANT_NONE or EN_PASSANT_ANY.
-int setupEnPassantSquare = EN_PASSANT_ANY;
+thread_local int setupEnPassantSquare = EN_PASSANT_ANY;
 
 // De Bruijn index table of firstOne, filled by initGeometryTables.
 int bitScanTable[64];
@@ -68,7 +68,7 @@ uint64_t pieceSquareKey[64][16];
 int PIECE_VALUE[16];
 int PIECE_UNITS[16];
 int PIECE_SIDE[16];
-BitBoard* PIECE_BITBOARD[16];
+BitBoard BoardState::*PIECE_BITBOARD[16];
 uint64_t PAWN_SIGNATURE_MASK[16];
 const int PIECE_LIST[12] = {WHITE_PAWN,   WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK,
                             WHITE_QUEEN,  WHITE_KING,   BLACK_PAWN,   BLACK_KNIGHT,

@@ -72,23 +72,31 @@ struct UndoRecord {
 };
 
 // The position; changed only by make/unmake, the set-up routines and the side commands.
-extern BoardState board;
+// Per search thread: a helper copies the dialogue thread's at the start of a search.
+extern thread_local BoardState board;
 // Every move made since the last new game, search moves included, oldest first.
-extern MoveList gameHistory;
+// Per search thread.
+extern thread_local MoveList gameHistory;
 // Number of moves made since the last new game.
-extern int plyCount;
+// Per search thread.
+extern thread_local int plyCount;
 // Entry i: signature after the move that raised plyCount from i to i + 1. Grows with the game.
-extern std::vector<uint64_t> signatureHistory;
+// Per search thread.
+extern thread_local std::vector<uint64_t> signatureHistory;
 // Entry i: what the move that raised plyCount from i to i + 1 changed; grown with the game, so
 // that game moves taken back by the commands restore in the same way as search moves.
-extern std::vector<UndoRecord> undoHistory;
+// Per search thread.
+extern thread_local std::vector<UndoRecord> undoHistory;
 // Entry i: 1 when that move was reversible (a quiet non-pawn move or castling), else 0.
-extern std::vector<int> reversibleHistory;
+// Per search thread.
+extern thread_local std::vector<int> reversibleHistory;
 // Castling rights that the FEN of the current game's set-up withheld (DENY_ bits); 0 otherwise.
-extern int castlingDenied;
+// Per search thread.
+extern thread_local int castlingDenied;
 // En-passant target square granted by the FEN while the game history is empty: a square,
 // EN_PASSANT_NONE, or EN_PASSANT_ANY (no FEN field: geometry decides).
-extern int setupEnPassantSquare;
+// Per search thread.
+extern thread_local int setupEnPassantSquare;
 
 // Geometry (files and ranks 1..8).
 extern BitBoard squareBit[64];
@@ -136,8 +144,9 @@ extern uint64_t pieceSquareKey[64][16];
 extern int PIECE_VALUE[16];
 extern int PIECE_UNITS[16];
 extern int PIECE_SIDE[16];
-// The bitboard in board that holds the men of a code (nullptr for the unused codes).
-extern BitBoard* PIECE_BITBOARD[16];
+// The bitboard of BoardState that holds the men of a code (nullptr for the unused codes), as a
+// member pointer so that it names the field of whichever thread's board it is applied to.
+extern BitBoard BoardState::*PIECE_BITBOARD[16];
 // All ones for the codes that enter pawnSignature (pawns and kings), else 0.
 extern uint64_t PAWN_SIGNATURE_MASK[16];
 // The twelve codes in the fixed walking order: white P N B R Q K, then black P N B R Q K.

@@ -238,12 +238,12 @@ void initAttackTables() {
 void initPieceAttributes() {
     static const int TYPE_VALUE[8] = {0, 300, 100, 0, 0, 300, 500, 900};
     static const int TYPE_UNITS[8] = {0, 3, 1, 0, 0, 3, 5, 9};
-    BitBoard* const WHITE_BOARDS[8] = {
-        nullptr, &board.whiteKnights, &board.whitePawns, &board.whiteKing,
-        nullptr, &board.whiteBishops, &board.whiteRooks, &board.whiteQueens};
-    BitBoard* const BLACK_BOARDS[8] = {
-        nullptr, &board.blackKnights, &board.blackPawns, &board.blackKing,
-        nullptr, &board.blackBishops, &board.blackRooks, &board.blackQueens};
+    BitBoard BoardState::*const WHITE_BOARDS[8] = {
+        nullptr, &BoardState::whiteKnights, &BoardState::whitePawns, &BoardState::whiteKing,
+        nullptr, &BoardState::whiteBishops, &BoardState::whiteRooks, &BoardState::whiteQueens};
+    BitBoard BoardState::*const BLACK_BOARDS[8] = {
+        nullptr, &BoardState::blackKnights, &BoardState::blackPawns, &BoardState::blackKing,
+        nullptr, &BoardState::blackBishops, &BoardState::blackRooks, &BoardState::blackQueens};
     for (int code = 0; code < 16; ++code) {
         int type = code & 7;
         PIECE_VALUE[code] = TYPE_VALUE[type];

@@ -275,9 +275,12 @@ void bitboardMenu() {
 
 void hashLookup() {
     // Read straight from the table, so that looking does not move the probe statistics.
+    HashEntry found{};
     const HashEntry* entry = nullptr;
-    if (hashTable != nullptr && hashEntries > 0)
-        entry = &hashTable[board.signature % static_cast<uint64_t>(hashEntries)];
+    if (hashTable != nullptr && hashEntries > 0) {
+        found = readHashSlot(hashTable[board.signature % static_cast<uint64_t>(hashEntries)]);
+        entry = &found;
+    }
     if (entry == nullptr || entry->signature != board.signature) {
         std::cout << "- - -\n";
         std::cout.flush();

@@ -66,6 +66,7 @@ const CommandRow COMMAND_TABLE[] = {
     {"db", nullptr, EXACT_MATCH, CONSOLE_ONLY, bitboardCommand},
     {"depth", nullptr, PREFIX_MATCH, CONSOLE_ONLY, depthCommand},
     {"computer", nullptr, EXACT_MATCH, XBOARD_ONLY, ignoreCommand},
+    {"cores", nullptr, PREFIX_MATCH, XBOARD_ONLY, xboardCores},
     {"dh", nullptr, EXACT_MATCH, BOTH_DIALOGUES, statisticsToggle},
     {"ds", nullptr, EXACT_MATCH, BOTH_DIALOGUES, signaturesToggle},
     {"draw", nullptr, EXACT_MATCH, XBOARD_ONLY, xboardDraw},

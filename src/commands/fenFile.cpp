@@ -196,9 +196,9 @@ void runBenchmark(const char* fileName) {
         if (!line.empty())
             moveToSanText(line, 0, moveText);
         std::fprintf(report, "%3d. %6.2f    %2d     %6llu %9.3f %10s %10s %10s\n", n, score / 100.0,
-                     line.size(), static_cast<unsigned long long>(nodeCount / 1000),
+                     line.size(), static_cast<unsigned long long>(searchedNodes() / 1000),
                      milliseconds / 1000.0, whiteName, blackName, moveText);
-        nodeTotal += static_cast<long long>(nodeCount);
+        nodeTotal += static_cast<long long>(searchedNodes());
         timeTotal += milliseconds;
         line.clear();
         newGame();

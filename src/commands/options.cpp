@@ -22,6 +22,7 @@
 #include "search/profile.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "search/transTable.h"
 
 namespace {
@@ -145,6 +146,10 @@ constexpr OptionRow OPTION_TABLE[] = {
     spinRow(
         "UCI_Elo", 12, 10, MIN_STRENGTH, FULL_STRENGTH, [] { return strengthElo; },
         [](int rating, const char*) { setStrengthElo(rating); }),
+    // xboard sets the threads with its own command, "cores".
+    machineSpinRow(
+        "Threads", 13, 0, 1, hardwareThreads, [] { return searchThreads; },
+        [](int threads, const char*) { searchThreads = threads; }),
 };
 
 const int OPTION_ROWS = sizeof OPTION_TABLE / sizeof OPTION_TABLE[0];

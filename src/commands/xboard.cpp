@@ -24,6 +24,7 @@
 #include "search/gameEnd.h"
 #include "search/iterate.h"
 #include "search/state.h"
+#include "search/threads.h"
 #include "search/transTable.h"
 #include "startup/state.h"
 
@@ -192,6 +193,31 @@ void xboardMemory(const char* arguments) {
     clearHash();
 }
 
+void xboardCores(const char* arguments) {
+    setSearchThreadsFromText("cores", arguments);
+}
+
+void setSearchThreadsFromText(const char* keyword, const char* text) {
+    int count = 0;
+    const char* end = nullptr;
+    char message[COMMAND_BUFFER_SIZE + 64];
+    bool read = readInteger(text, count, &end);
+    while (read && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (!read || *end != 0 || count < 1) {
+        std::snprintf(message, sizeof message, "Error (bad value): %s%s", keyword, text);
+        printErrorLine(message);
+        return;
+    }
+    searchThreads = count;
+    if (count > hardwareThreads()) {
+        searchThreads = hardwareThreads();
+        std::snprintf(message, sizeof message, "Warning: %s %d: using the %d hardware threads",
+                      keyword, count, searchThreads);
+        printErrorLine(message);
+    }
+}
+
 void xboardName(const char* arguments) {
     keepName(arguments, opponentName);
     if (openGameLog())
@@ -228,7 +254,7 @@ void xboardProtover(const char*) {
     std::printf("feature done=0\n");
     std::printf("feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1 "
                 "analyze=1 ics=1 variants=\"normal\" "
-                "myname=\"%s\" memory=1 name=1 sigint=0\n",
+                "myname=\"%s\" memory=1 smp=1 name=1 sigint=0\n",
                 VERSION_TEXT);
     printOptionDeclarations(XBOARD_OPTIONS);
     std::printf("feature done=1\n");

@@ -8,6 +8,7 @@ constexpr int LEVEL_BASE_SIZE = 32;     // base time text of "level": 31 charact
 constexpr int FEN_PLACEMENT_SIZE = 112; // placement shown: 111 characters and the NUL
 
 void xboardMoveNow(const char* arguments);   // "?"
+void xboardCores(const char* arguments);     // "cores"
 void xboardDraw(const char* arguments);      // "draw"
 void xboardForce(const char* arguments);     // "force"
 void xboardIcs(const char* arguments);       // "ics"
@@ -33,6 +34,11 @@ void xboardWhite(const char* arguments);     // "white" in the xboard dialogue
 // en-passant fields honoured), then the board. A record findFenFault refuses changes nothing
 // and is answered "tellusererror Illegal position" (xboard) or an error line (console).
 void setboardCommand(const char* arguments);
+
+// The threads of a search from "cores N" or the ini key threads (keyword names it in the
+// lines): no number, a number below 1 or more after it is refused with an error line; a count
+// above the hardware threads is cut to them with a warning line.
+void setSearchThreadsFromText(const char* keyword, const char* text);
 
 // After every line of the xboard dialogue while analysing: searches the position unless its
 // analysis has already ended by itself; returns when input arrives.

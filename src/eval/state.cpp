@@ -36,13 +36,14 @@ BitBoard FILE_REST[64];
 BitBoard LIGHT_SQUARES;
 BitBoard DARK_SQUARES;
 
-// The pawn table (pawnEntries entries), owned by pawnHash.cpp; nullptr until allocated.
-PawnEntry* pawnTable = nullptr;
+// The pawn table (pawnEntries entries), owned by pawnHash.cpp; nullptr until allocated. Each
+// search thread has its own.
+thread_local PawnEntry* pawnTable = nullptr;
 // Number of entries in pawnTable.
-int pawnEntries = 0;
+thread_local int pawnEntries = 0;
 // Look-ups whose slot held the board's pawn signature.
-int pawnHits = 0;
+thread_local int pawnHits = 0;
 // Look-ups that did not find it (every miss recomputes and stores).
-int pawnMisses = 0;
+thread_local int pawnMisses = 0;
 // Misses whose slot held another configuration, which the store then evicted.
-int pawnCollisions = 0;
+thread_local int pawnCollisions = 0;

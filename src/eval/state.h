@@ -58,9 +58,9 @@ extern BitBoard FILE_REST[64];
 extern BitBoard LIGHT_SQUARES;
 extern BitBoard DARK_SQUARES;
 
-// The pawn hash table.
-extern PawnEntry* pawnTable;
-extern int pawnEntries;
-extern int pawnHits;
-extern int pawnMisses;
-extern int pawnCollisions;
+// The pawn hash table and its counters, each per search thread.
+extern thread_local PawnEntry* pawnTable;
+extern thread_local int pawnEntries;
+extern thread_local int pawnHits;
+extern thread_local int pawnMisses;
+extern thread_local int pawnCollisions;

@@ -60,7 +60,7 @@ void copyLine(MoveList& line, Move first, const MoveList& rest) {
 // The table's verdict on the node: true with score set when an entry deep enough answers it
 // (EXACT with a move, which becomes line) or cuts it (a bound outside the window); any entry
 // of the position gives hashMove.
-bool probeTable(const HashEntry& slot, int depth, int alpha, int beta, MoveList& line,
+bool probeTable(const HashSlot& slot, int depth, int alpha, int beta, MoveList& line,
                 Move& hashMove, int& score) {
     HashEntry entry;
     if (!probeHashAt(slot, entry))
@@ -152,7 +152,7 @@ int nullMoveReduction(NodeFacts& node, int side, int depth, int beta) {
 // Passes the move and searches the reply reduction quarter plies shallower with a null window
 // at beta. True when the node ends: the pass held beta (stored as a lower bound) or the search
 // was stopped (moveNow).
-bool tryNullMove(HashEntry& slot, int side, int ply, int depth, int beta, int reduction) {
+bool tryNullMove(HashSlot& slot, int side, int ply, int depth, int beta, int reduction) {
     MoveList& childLine = plyLines[ply];
     board.signature ^= sideKey;
     nullMoveMade = 1;
@@ -224,7 +224,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
 
     // 1. Draw by repetition or the reversible-move rule.
     // Every store of this node is made while the board shows the node's own position.
-    HashEntry& slot = currentHashSlot();
+    HashSlot& slot = currentHashSlot();
     if (isDrawByRule()) {
         storeHashAt(slot, DRAW_SCORE, Move{0}, depth, EXACT);
         return DRAW_SCORE;

@@ -143,13 +143,27 @@ void printSearchStatus() {
     int total = rootMoves.size();
     int left = total - rootMoveNumber - 1;
     std::printf("stat01: %d %llu %d %d %d\n", elapsedTime() / 10,
-                static_cast<unsigned long long>(nodeCount), iterationDepth, left > 0 ? left : 0,
-                total);
+                static_cast<unsigned long long>(searchedNodes()), iterationDepth,
+                left > 0 ? left : 0, total);
     std::fflush(stdout);
 }
 
+void publishNodeCount() {
+    helperNodes.fetch_add(nodeCount - publishedNodes, std::memory_order_relaxed);
+    publishedNodes = nodeCount;
+}
+
+uint64_t searchedNodes() {
+    return nodeCount + helperNodes.load(std::memory_order_relaxed);
+}
+
 void testSearchStop() {
-    if (searchLimits.searchNodeLimit != 0 && nodeCount >= searchLimits.searchNodeLimit)
+    // The main thread alone watches the clock and the input and stops the helpers.
+    if (!mainSearchThread) {
+        publishNodeCount();
+        return;
+    }
+    if (searchLimits.searchNodeLimit != 0 && searchedNodes() >= searchLimits.searchNodeLimit)
         searchLimits.moveNow = 1;
     else if (!searchLimits.pondering && !searchLimits.analyzing &&
              elapsedTime() > searchLimits.searchTime)

@@ -2,6 +2,8 @@
 // stop test of a running search and the node count that paces it.
 #pragma once
 
+#include <cstdint>
+
 // A running search tests for its end once per this many nodes; a search of less than
 // SHORT_SEARCH_TIME milliseconds, which the longer interval would overrun, and a ponder search,
 // which the opponent's move ends on the engine's own time, once per SHORT_STOP_TEST_INTERVAL
@@ -39,10 +41,15 @@ bool peekWaitingLine(char* line, int size);
 void printSearchStatus();
 
 // Running search
-// The periodic test of a running search: sets moveNow when the time is up or input waits.
-// During the analysis a waiting "." line is answered with the status line instead, and the
-// search goes on.
+// The periodic test of a running search: sets moveNow when the time is up, input waits or the
+// nodes of all threads reach searchNodeLimit. During the analysis a waiting "." line is
+// answered with the status line instead, and the search goes on. On a helper thread it only
+// adds the helper's nodes to helperNodes (publishNodeCount).
 void testSearchStop();
+// Adds the part of a helper thread's nodeCount not yet counted to helperNodes.
+void publishNodeCount();
+// Nodes of all threads of the running or the last search: nodeCount and helperNodes.
+uint64_t searchedNodes();
 // Counts one node in nodeCount and runs the stop test when the
 // count before it has none of the bits of stopTestMask set, and when it reaches searchNodeLimit
 // or levelNodeLimit.

@@ -21,6 +21,7 @@
 #include "search/moveOrder.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "search/transTable.h"
 
 namespace {
@@ -47,10 +48,12 @@ constexpr int CLOCK_RESERVE = 1000;
 constexpr long long NO_SOFT_LIMIT = LLONG_MAX / 100;
 
 // A mate score ends the search. Reductions and pruning can hide a shorter mate than the one
-// found, so those searches go on until the iteration is MATE_MARGIN_PLIES deeper than the mate
+// found, and so can the helpers' entries in the shared table, whose mates were found at other
+// plies; those searches go on until the iteration is MATE_MARGIN_PLIES deeper than the mate
 // is long.
 bool isMateSettled(int score) {
-    if (!searchSwitches.lateMoveReductions && !searchSwitches.futilityPruning)
+    if (!searchSwitches.lateMoveReductions && !searchSwitches.futilityPruning &&
+        !hasHelperThreads())
         return true;
     int matePlies = MATE_SCORE - (score > 0 ? score : -score);
     return iterationDepth >= matePlies + MATE_MARGIN_PLIES;
@@ -123,7 +126,7 @@ int hashFullPerMille() {
     int sample = hashEntries < HASHFULL_SAMPLE ? hashEntries : HASHFULL_SAMPLE;
     int used = 0;
     for (int i = 0; i < sample; ++i)
-        used += hashTable[i].signature != 0;
+        used += readHashSlot(hashTable[i]).signature != 0;
     return sample > 0 ? used * 1000 / sample : 0;
 }
 
@@ -142,8 +145,10 @@ int movesToMate(int score) {
 // "info depth D [multipv I] score cp S|mate M nodes N nps K time T hashfull H pv ..." with
 // mate scores as moves to mate, negative when the side to move is mated.
 void printUciInfo(const MoveList& line, int depth, int score, int rank) {
+    if (!mainSearchThread)
+        return;
     int elapsed = elapsedTime();
-    unsigned long long nodes = nodeCount;
+    unsigned long long nodes = searchedNodes();
     unsigned long long rate = elapsed > 0 ? nodes * 1000 / static_cast<unsigned>(elapsed) : 0;
     std::printf("info depth %d", depth);
     if (rank > 0)
@@ -166,13 +171,16 @@ void printUciInfo(const MoveList& line, int depth, int score, int rank) {
 }
 
 void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) {
+    if (!mainSearchThread)
+        return;
     lastScore = score;
     if (searchLimits.uciMode) {
         printUciInfo(line, depth, score, 0);
         return;
     }
     int elapsed = elapsedTime();
-    uint64_t rate = elapsed > 0 ? nodeCount / static_cast<unsigned>(elapsed) : 0;
+    uint64_t nodes = searchedNodes();
+    uint64_t rate = elapsed > 0 ? nodes / static_cast<unsigned>(elapsed) : 0;
     if (searchLimits.xboardMode || xboardThinking) {
         if (!searchLimits.postMode)
             return;
@@ -183,7 +191,7 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
             posted = moves > 0 ? XBOARD_MATE_SCORE + moves : -XBOARD_MATE_SCORE + moves;
         }
         std::printf("%d %d %d %llu", depth, posted, elapsed / 10,
-                    static_cast<unsigned long long>(nodeCount));
+                    static_cast<unsigned long long>(nodes));
         if (ponder)
             std::printf(" (... %s ", ponderMove);
         else
@@ -193,15 +201,21 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
         return;
     }
     std::cout << std::setw(2) << depth << ' ' << std::fixed << std::setprecision(2) << std::setw(6)
-              << score / 100.0 << ' ' << std::setw(6) << nodeCount / 1000 << ' '
-              << std::setprecision(1) << std::setw(4) << elapsed / 1000.0 << ' ' << std::setw(4)
-              << rate << ' ';
+              << score / 100.0 << ' ' << std::setw(6) << nodes / 1000 << ' ' << std::setprecision(1)
+              << std::setw(4) << elapsed / 1000.0 << ' ' << std::setw(4) << rate << ' ';
     printMoveList(line, 2);
     std::cout.flush();
 }
 
 int searchFromRoot(MoveList& line, long long softTime);
 int deepenWithWindows(MoveList& line, long long softTime);
+
+// A helper thread's search: the main thread's deepening on the helper's copy of the position,
+// silent, without a time limit of its own; the main thread stops it.
+void searchAsHelper() {
+    MoveList line;
+    searchFromRoot(line, NO_SOFT_LIMIT);
+}
 
 // Searches root move i (made on the board) for the side to move; a zero window around alpha
 // first unless full is set, widened when the move proves better.
@@ -281,7 +295,8 @@ int searchMultiPv(MoveList& line, int count) {
                 printUciInfo(shownLines[r], iterationDepth, scores[r], static_cast<int>(r) + 1);
             else
                 printThinking(shownLines[r], iterationDepth, scores[r]);
-        lastScore = best;
+        if (mainSearchThread)
+            lastScore = best;
         if (best > MATE_BOUND || best < -MATE_BOUND)
             return best;
         ++iterationDepth;
@@ -387,9 +402,17 @@ int searchPosition(MoveList& line, int bookAllowed) {
         if (!line.empty())
             return 0;
     }
-    if (strengthLevel == 0)
-        return searchFromRoot(line, softTime);
+    if (strengthLevel == 0) {
+        // Helpers search beside the main thread; a level keeps to one thread, as calibrated.
+        searchLimits.moveNow = 0;
+        startHelperThreads(searchThreads, searchAsHelper);
+        int score = searchFromRoot(line, softTime);
+        stopHelperThreads();
+        return score;
+    }
     // The level spends its share of the time; the setting itself is kept for the next move.
+    // It keeps to one thread, as calibrated.
+    helperNodes = 0;
     int fullTime = searchLimits.searchTime;
     searchLimits.searchTime = static_cast<int>(static_cast<long long>(searchLimits.searchTime) *
                                                strengthTimePercent / 100);
@@ -404,18 +427,20 @@ namespace {
 // The search after the book: the table's line, the root moves, then iterative deepening (with
 // the time manager none begun past half of softTime, in milliseconds).
 int searchFromRoot(MoveList& line, long long softTime) {
-    if (!searchLimits.pondering && searchLimits.postMode == 1 && searchLimits.xboardMode == 0 &&
-        !xboardThinking && !searchLimits.uciMode) {
+    if (mainSearchThread && !searchLimits.pondering && searchLimits.postMode == 1 &&
+        searchLimits.xboardMode == 0 && !xboardThinking && !searchLimits.uciMode) {
         std::printf("ply score knodes   t  knps best line\n");
         std::fflush(stdout);
     }
     nodeCount = 0;
-    searchLimits.moveNow = 0;
+    if (mainSearchThread)
+        searchLimits.moveNow = 0;
     // The opponent's move ends a ponder search on the engine's own time, so it is looked for
     // as often as a short search looks at its clock.
     // A UCI interface keeps its own clock and expects prompt answers to every line.
-    bool shortTest = searchLimits.uciMode || searchLimits.pondering ||
-                     (!searchLimits.analyzing && searchLimits.searchTime < SHORT_SEARCH_TIME);
+    bool shortTest = mainSearchThread &&
+                     (searchLimits.uciMode || searchLimits.pondering ||
+                      (!searchLimits.analyzing && searchLimits.searchTime < SHORT_SEARCH_TIME));
     stopTestMask = shortTest ? SHORT_STOP_TEST_INTERVAL - 1 : STOP_TEST_INTERVAL - 1;
     startStopwatch();
 
@@ -445,7 +470,7 @@ int searchFromRoot(MoveList& line, long long softTime) {
     if (strengthLevel != 0)
         drawRootMargins(rootMoves);
 
-    iterationDepth = startDepth;
+    iterationDepth = startDepth + helperDepthOffset;
     if (iterationDepth > searchLimits.maxDepth)
         return tableScore;
     if (multiPv > 1)

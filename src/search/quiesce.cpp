@@ -51,7 +51,7 @@ int quiesce(int side, int ply, int depth, int alpha, int beta) {
     countNode();
 
     // Every exit stores: let the slot arrive while the evaluation runs.
-    HashEntry& slot = currentHashSlot();
+    HashSlot& slot = currentHashSlot();
     __builtin_prefetch(&slot, 1);
     int standPat = evaluate();
     if (standPat > alpha) {

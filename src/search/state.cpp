@@ -7,7 +7,7 @@
 // Entry count of the main table, set at start-up and by "hashsize".
 int hashEntries = 8120000;
 // The table itself, allocated by allocateHashTable.
-HashEntry* hashTable = nullptr;
+HashSlot* hashTable = nullptr;
 // Size and origin of the table's memory block, written by allocateHashTable.
 size_t hashTableBytes = 0;
 bool hashTableMapped = false;
@@ -15,32 +15,32 @@ bool hashTableMapped = false;
 // Sizes the hash tables had before releaseHashTables shrank them.
 int savedHashEntries = 0;
 int savedPawnKilobytes = 0;
-int hashHits = 0;
-int hashMisses = 0;
-int hashCollisions = 0;
-int hashOtherStores = 0;
+thread_local int hashHits = 0;
+thread_local int hashMisses = 0;
+thread_local int hashCollisions = 0;
+thread_local int hashOtherStores = 0;
 
 // Move-ordering memory, grown at beta cut-offs and cleared by a new game.
-int historyTable[64][64];
-Move killer1[KILLER_PLIES];
-Move killer2[KILLER_PLIES];
+thread_local int historyTable[64][64];
+thread_local Move killer1[KILLER_PLIES];
+thread_local Move killer2[KILLER_PLIES];
 
 // Flags and counters of the running search (see the header).
-uint64_t nodeCount = 0;
-int followPv = 0;
-int nullMoveMade = 0;
-int iterationDepth = 0;
-int repetitionCount = 0;
-int reversibleCount = 0;
-long long searchStart = 0;
+thread_local uint64_t nodeCount = 0;
+thread_local int followPv = 0;
+thread_local int nullMoveMade = 0;
+thread_local int iterationDepth = 0;
+thread_local int repetitionCount = 0;
+thread_local int reversibleCount = 0;
+thread_local long long searchStart = 0;
 char ponderMove[SAN_TEXT_SIZE] = "???";
 int xboardThinking = 0;
 // Chosen by searchPosition from the time of the search.
-unsigned stopTestMask = STOP_TEST_INTERVAL - 1;
+thread_local unsigned stopTestMask = STOP_TEST_INTERVAL - 1;
 // Set at start-up; the interfaces may change it.
 int moveOverhead = 30;
 // Written by the root loop.
-int rootMoveNumber = 0;
+thread_local int rootMoveNumber = 0;
 // Filled by the analysis's input test, emptied by readInputCharacter.
 char heldInput[HELD_INPUT_SIZE];
 int heldLength = 0;
@@ -59,8 +59,8 @@ int strengthNodeBudget = 0;
 int strengthMargin = 0;
 int strengthTimePercent = 100;
 uint64_t strengthRandomState = 0;
-int rootMargins[64][64];
-uint64_t levelNodeLimit = 0;
+thread_local int rootMargins[64][64];
+thread_local uint64_t levelNodeLimit = 0;
 
 // Written by the dialogues before and during a search, read by the search.
 SearchLimits searchLimits;
@@ -79,8 +79,26 @@ FILE* gameLog = nullptr;
 char gameLogName[GAME_LOG_NAME_SIZE] = "";
 
 // Storage reused node after node; lists keep their capacity when cleared.
-MoveList plyMoves[MAX_PLY];
-MoveList plyLines[MAX_PLY];
-MoveList rootMoves;
-std::vector<Move> orderingMoves;
-std::vector<int> orderingScores;
+thread_local MoveList plyMoves[MAX_PLY];
+thread_local MoveList plyLines[MAX_PLY];
+thread_local MoveList rootMoves;
+thread_local std::vector<Move> orderingMoves;
+thread_local std::vector<int> orderingScores;
+
+// Search threads (see the header). searchThreads is written by the interfaces between searches;
+// the rest by the pool in search/threads.cpp.
+int searchThreads = 1;
+thread_local int mainSearchThread = 1;
+thread_local int helperDepthOffset = 0;
+std::atomic<uint64_t> helperNodes{0};
+thread_local uint64_t publishedNodes = 0;
+std::vector<std::thread> helperThreads;
+std::mutex poolMutex;
+std::condition_variable poolSignal;
+int poolRound = 0;
+int poolActive = 0;
+int poolCopied = 0;
+int poolStopped = 0;
+bool poolQuit = false;
+void (*poolWork)() = nullptr;
+SearchThreadSource poolSource = {};

@@ -3,15 +3,19 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "board/moveList.h"
+#include "board/state.h"
 #include "notation/moveNotation.h"
 
-struct HashEntry;
+struct HashSlot;
 
 // Killer rows cover plies 0..KILLER_PLIES-1; deeper nodes neither read nor write them.
 constexpr int KILLER_PLIES = 64;
@@ -21,8 +25,9 @@ constexpr int MAX_PLY = 256;
 
 // Number of entries of the main transposition table (start-up default 8,120,000).
 extern int hashEntries;
-// The main transposition table: hashEntries entries, nullptr before the first allocation.
-extern HashEntry* hashTable;
+// The main transposition table: hashEntries entries, nullptr before the first allocation;
+// shared by all search threads (see HashSlot).
+extern HashSlot* hashTable;
 // Bytes of the memory block under hashTable (0 when none), and whether that block is an
 // anonymous mapping (true) or came from the C allocator (false).
 extern size_t hashTableBytes;
@@ -33,41 +38,57 @@ extern int savedHashEntries;
 extern int savedPawnKilobytes;
 // Probes that found the current position, probes that did not, stores that replaced another
 // position, and every other store that wrote its slot. printHashStatistics resets the first three.
-extern int hashHits;
-extern int hashMisses;
-extern int hashCollisions;
-extern int hashOtherStores;
+// Per search thread.
+extern thread_local int hashHits;
+// Per search thread.
+extern thread_local int hashMisses;
+// Per search thread.
+extern thread_local int hashCollisions;
+// Per search thread.
+extern thread_local int hashOtherStores;
 
 // History counters of quiet moves by from and to square, and the two killer moves per ply.
-extern int historyTable[64][64];
-extern Move killer1[KILLER_PLIES];
-extern Move killer2[KILLER_PLIES];
+// Per search thread.
+extern thread_local int historyTable[64][64];
+// Per search thread.
+extern thread_local Move killer1[KILLER_PLIES];
+// Per search thread.
+extern thread_local Move killer2[KILLER_PLIES];
 
 // Nodes (alphaBeta and quiesce calls) of the current search.
-extern uint64_t nodeCount;
+// Per search thread.
+extern thread_local uint64_t nodeCount;
 // 1 from the start of an iteration until the first node reaches the horizon (no null moves).
-extern int followPv;
+// Per search thread.
+extern thread_local int followPv;
 // 1 while the node just entered was reached by a null move.
-extern int nullMoveMade;
+// Per search thread.
+extern thread_local int nullMoveMade;
 // Depth in plies of the current iteration.
-extern int iterationDepth;
+// Per search thread.
+extern thread_local int iterationDepth;
 // Results of the last draw test: repetitions of the current position and reversible plies.
-extern int repetitionCount;
-extern int reversibleCount;
+// Per search thread.
+extern thread_local int repetitionCount;
+// Per search thread.
+extern thread_local int reversibleCount;
 // Stopwatch reading in milliseconds at the start of the current search.
-extern long long searchStart;
+// Per search thread.
+extern thread_local long long searchStart;
 // Short algebraic text of the opponent's expected reply that the ponder search works on.
 extern char ponderMove[SAN_TEXT_SIZE];
 // 1: thinking lines in the xboard form whatever the dialogue (the fixed-depth tool search).
 extern int xboardThinking;
 // The periodic stop test runs when the node count before a node has none of these bits set
 // (the search's interval less one, chosen by searchPosition from its time).
-extern unsigned stopTestMask;
+// Per search thread.
+extern thread_local unsigned stopTestMask;
 // Milliseconds kept back from every allotment from the clock for the delays of the interface
 // and the pipes (default 30).
 extern int moveOverhead;
 // Index in rootMoves of the root move being searched (the status line of the analysis).
-extern int rootMoveNumber;
+// Per search thread.
+extern thread_local int rootMoveNumber;
 // Characters of a waiting line that the periodic input test took from standard input to look
 // at; the input loop reads heldInput[heldNext..heldLength) before standard input.
 constexpr int HELD_INPUT_SIZE = 256;
@@ -118,10 +139,12 @@ extern int strengthTimePercent;
 // State of the level's random stream (seeded from the clock at start-up or by a set seed).
 extern uint64_t strengthRandomState;
 // The margins drawn for the root moves of the current search, by from and to square.
-extern int rootMargins[64][64];
+// Per search thread.
+extern thread_local int rootMargins[64][64];
 // Node count at which the running search stops at a level (its budget, armed once the search
 // has a move to play); 0 for no such limit.
-extern uint64_t levelNodeLimit;
+// Per search thread.
+extern thread_local uint64_t levelNodeLimit;
 
 // How the xboard dialogue times the engine's moves: by the engine's own time setting until the
 // interface sends a clock ("level", "time") or a fixed time per move ("st", which a clock
@@ -188,10 +211,62 @@ constexpr int GAME_LOG_NAME_SIZE = 256;
 extern char gameLogName[GAME_LOG_NAME_SIZE];
 
 // Each node's generated moves and the line it hands to its children, indexed by ply.
-extern MoveList plyMoves[MAX_PLY];
-extern MoveList plyLines[MAX_PLY];
+// Per search thread.
+extern thread_local MoveList plyMoves[MAX_PLY];
+// Per search thread.
+extern thread_local MoveList plyLines[MAX_PLY];
 // The root's legal moves.
-extern MoveList rootMoves;
+// Per search thread.
+extern thread_local MoveList rootMoves;
 // Scratch of orderMoves and orderCaptures: the groups' moves and their scores.
-extern std::vector<Move> orderingMoves;
-extern std::vector<int> orderingScores;
+// Per search thread.
+extern thread_local std::vector<Move> orderingMoves;
+// Per search thread.
+extern thread_local std::vector<int> orderingScores;
+
+// Search threads. The thread that talks to the interface searches as the main thread; the
+// other threads of a search are helpers from a pool created once and reused, which search the
+// same root on their own copies of the position and share only the transposition table
+// (lazy SMP). Their limits and the stop flag are the main thread's.
+// Threads a search uses, the main one included, 1..hardware threads; set between searches by
+// the interfaces ("Threads", "cores") and the ini key threads.
+extern int searchThreads;
+// Per search thread: 1 on the main thread, 0 on a helper, which prints nothing.
+extern thread_local int mainSearchThread;
+// Per search thread: iterations a helper starts above the depth the table's line gives.
+extern thread_local int helperDepthOffset;
+// Nodes the helpers of the running (or last) search have counted, shared: each helper adds its
+// own in batches at its stop-test interval and once more when it stops.
+extern std::atomic<uint64_t> helperNodes;
+// Per search thread: part of a helper's nodeCount already added to helperNodes.
+extern thread_local uint64_t publishedNodes;
+// The pool: the helper threads created so far, and under poolMutex the round of work (raised
+// for every search that uses helpers), the helpers taking part in it, those that have copied
+// the position and those that have stopped, and the request to end (at exit).
+extern std::vector<std::thread> helperThreads;
+extern std::mutex poolMutex;
+extern std::condition_variable poolSignal;
+extern int poolRound;
+extern int poolActive;
+extern int poolCopied;
+extern int poolStopped;
+extern bool poolQuit;
+// The main thread's state that a helper copies before it searches: read only while the main
+// thread waits for poolCopied, so nothing changes under the copy.
+struct SearchThreadSource {
+    const BoardState* board;
+    const MoveList* gameHistory;
+    const std::vector<uint64_t>* signatureHistory;
+    const std::vector<UndoRecord>* undoHistory;
+    const std::vector<int>* reversibleHistory;
+    int plyCount;
+    int castlingDenied;
+    int setupEnPassantSquare;
+    int pawnEntries;
+    const int (*historyTable)[64];
+    const Move* killer1;
+    const Move* killer2;
+};
+// What the helpers of the round run, and where they copy the position from.
+extern void (*poolWork)();
+extern SearchThreadSource poolSource;

@@ -32,7 +32,7 @@ constexpr int MAX_TABLE_LINE = 64;
 // cost to the clock of a search.
 constexpr size_t LARGE_PAGE_BYTES = size_t{2} << 20;
 
-HashEntry& slotOfCurrentPosition() {
+HashSlot& slotOfCurrentPosition() {
     return hashTable[board.signature % static_cast<uint64_t>(hashEntries)];
 }
 
@@ -104,11 +104,13 @@ void countStore(int& counter) {
     }
 }
 
-void fillEntry(HashEntry& entry, int score, Move move, int depth, int flag) {
-    entry.signature = board.signature;
-    entry.score = static_cast<int16_t>(score);
-    entry.depth = static_cast<int16_t>(depth);
-    entry.moveAndFlag = (move.uInt & 0xFFFFFF) | (static_cast<uint32_t>(flag) << 24);
+void fillEntry(HashSlot& slot, int score, Move move, int depth, int flag) {
+    uint32_t moveAndFlag = (move.uInt & 0xFFFFFF) | (static_cast<uint32_t>(flag) << 24);
+    uint64_t data = static_cast<uint16_t>(score) |
+                    static_cast<uint64_t>(static_cast<uint16_t>(depth)) << 16 |
+                    static_cast<uint64_t>(moveAndFlag) << 32;
+    slot.check.store(board.signature ^ data, std::memory_order_relaxed);
+    slot.data.store(data, std::memory_order_relaxed);
 }
 
 // Index in list of the legal move of the side to move whose low 24 bits are move, or -1.
@@ -191,8 +193,9 @@ void limitHashEntries() {
 
 bool allocateHashTable() {
     releaseTableMemory(hashTable);
-    hashTable = static_cast<HashEntry*>(
-        obtainTableMemory(static_cast<size_t>(hashEntries) * sizeof(HashEntry)));
+    // Zeroed memory holds valid empty slots: a lock-free atomic word is its plain value.
+    hashTable = static_cast<HashSlot*>(
+        obtainTableMemory(static_cast<size_t>(hashEntries) * sizeof(HashSlot)));
     hashHits = hashMisses = hashCollisions = hashOtherStores = 0;
     return hashTable != nullptr;
 }
@@ -245,7 +248,18 @@ void clearHash() {
     hashHits = hashMisses = hashCollisions = hashOtherStores = 0;
 }
 
-HashEntry& currentHashSlot() {
+HashEntry readHashSlot(const HashSlot& slot) {
+    uint64_t data = slot.data.load(std::memory_order_relaxed);
+    uint64_t check = slot.check.load(std::memory_order_relaxed);
+    HashEntry entry;
+    entry.signature = check ^ data;
+    entry.score = static_cast<int16_t>(data & 0xFFFF);
+    entry.depth = static_cast<int16_t>((data >> 16) & 0xFFFF);
+    entry.moveAndFlag = static_cast<uint32_t>(data >> 32);
+    return entry;
+}
+
+HashSlot& currentHashSlot() {
     return slotOfCurrentPosition();
 }
 
@@ -253,10 +267,11 @@ void storeHash(int score, Move move, int depth, int flag) {
     storeHashAt(slotOfCurrentPosition(), score, move, depth, flag);
 }
 
-void storeHashAt(HashEntry& entry, int score, Move move, int depth, int flag) {
+void storeHashAt(HashSlot& slot, int score, Move move, int depth, int flag) {
+    HashEntry entry = readHashSlot(slot);
     if (entry.signature != board.signature) {
         countStore(entry.signature != 0 ? hashCollisions : hashOtherStores);
-        fillEntry(entry, score, move, depth, flag);
+        fillEntry(slot, score, move, depth, flag);
         return;
     }
     if (depth < entry.depth)
@@ -267,20 +282,21 @@ void storeHashAt(HashEntry& entry, int score, Move move, int depth, int flag) {
             return;
     }
     countStore(hashOtherStores);
-    fillEntry(entry, score, move, depth, flag);
+    fillEntry(slot, score, move, depth, flag);
 }
 
 bool probeHash(HashEntry& entry) {
     return probeHashAt(slotOfCurrentPosition(), entry);
 }
 
-bool probeHashAt(const HashEntry& slot, HashEntry& entry) {
-    if (slot.signature != board.signature) {
+bool probeHashAt(const HashSlot& slot, HashEntry& entry) {
+    HashEntry found = readHashSlot(slot);
+    if (found.signature != board.signature) {
         countProbe(hashMisses);
         return false;
     }
     countProbe(hashHits);
-    entry = slot;
+    entry = found;
     return true;
 }
 
@@ -301,7 +317,7 @@ void lineFromTable(MoveList& list, int& score) {
     int depthFloor = 0;
     MoveList candidates;
     for (;;) {
-        const HashEntry& entry = slotOfCurrentPosition();
+        HashEntry entry = readHashSlot(slotOfCurrentPosition());
         if (entry.signature != board.signature || entry.move() == 0)
             break;
         score = entry.score;
@@ -336,7 +352,7 @@ void extendLineFromTable(MoveList& line, int length) {
         makeMove(line, i);
     MoveList candidates;
     while (line.size() < length) {
-        const HashEntry& entry = slotOfCurrentPosition();
+        HashEntry entry = readHashSlot(slotOfCurrentPosition());
         if (entry.signature != board.signature || entry.move() == 0)
             break;
         int index = findLegalMove(candidates, entry.move());
@@ -370,7 +386,7 @@ void keepLegalPrefix(MoveList& line) {
 void printHashStatistics() {
     int used = 0;
     for (int i = 0; i < hashEntries; ++i)
-        used += hashTable[i].signature != 0;
+        used += readHashSlot(hashTable[i]).signature != 0;
     std::cout << '\n' << "Hash table statistics:" << '\n' << "=====================" << '\n';
     std::cout << "main transposition table = " << hashTableMegabytes() << "MB," << '\n';
     std::cout << "(" << hashEntries << " records, " << HASH_ENTRY_SIZE << " bytes/record)" << '\n';

@@ -2,6 +2,7 @@
 // and the sizing of both hash tables (the pawn table's own steps live in eval/pawnHash).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/moveList.h"
@@ -23,11 +24,11 @@ constexpr int EXACT = 1;
 constexpr int ALPHA = 2;
 constexpr int BETA = 3;
 
-// One slot per position (no buckets, no aging). The move and the bound type share the word at
-// offset 12: the move is its low 24 bits, the flag its top byte. A zero signature marks an
-// empty slot. Replacement (storeHash): another position is always overwritten; the same
-// position only by a deeper result, or at equal depth by another bound type, or by a better
-// score for the side to move with the same bound type.
+// One slot per position (no buckets, no aging). The move and the bound type share one word:
+// the move is its low 24 bits, the flag its top byte. A zero signature marks an empty slot.
+// Replacement (storeHash): another position is always overwritten; the same position only by
+// a deeper result, or at equal depth by another bound type, or by a better score for the side
+// to move with the same bound type.
 struct HashEntry {
     uint64_t signature;
     int16_t score;
@@ -37,7 +38,18 @@ struct HashEntry {
     constexpr uint32_t move() const { return moveAndFlag & 0xFFFFFF; }
     constexpr int flag() const { return static_cast<int>(moveAndFlag >> 24); }
 };
-static_assert(sizeof(HashEntry) == HASH_ENTRY_SIZE, "a table entry is 16 bytes");
+
+// A slot of the table, shared by every search thread and written without locks: the data word
+// packs score (bits 0-15), depth (16-31) and move with flag (32-63), and the check word holds
+// the signature XOR the data. Two threads writing the same slot at once can leave the words of
+// different entries side by side; such a slot decodes to a signature no position has, so it
+// reads as another position's. Both words are relaxed atomics, plain moves on x86-64.
+struct HashSlot {
+    std::atomic<uint64_t> check;
+    std::atomic<uint64_t> data;
+};
+static_assert(sizeof(HashSlot) == HASH_ENTRY_SIZE, "a table slot is 16 bytes");
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "table words need lock-free atomics");
 
 // Sizing
 // Entry count of a table of megabytes MB, limited to MIN_HASH_MB..MAX_HASH_MB.
@@ -75,17 +87,19 @@ void restoreHashTables();
 // Entries
 // Empties every entry in place (the pages stay with the table) and sets the four counters to 0.
 void clearHash();
+// The entry a slot holds now (a zero signature when it is empty).
+HashEntry readHashSlot(const HashSlot& slot);
 // The slot of the board's signature. A node computes it once and hands it to the probe and
 // to every store it makes while the board shows its position.
-HashEntry& currentHashSlot();
+HashSlot& currentHashSlot();
 // Stores for the board's signature and side to move by the replacement rule.
 void storeHash(int score, Move move, int depth, int flag);
 // storeHash into slot, which must be currentHashSlot() of the board as it is now.
-void storeHashAt(HashEntry& slot, int score, Move move, int depth, int flag);
+void storeHashAt(HashSlot& slot, int score, Move move, int depth, int flag);
 // Copies the current position's entry into entry; false when its slot holds another position.
 bool probeHash(HashEntry& entry);
 // probeHash of slot, which must be currentHashSlot() of the board as it is now.
-bool probeHashAt(const HashEntry& slot, HashEntry& entry);
+bool probeHashAt(const HashSlot& slot, HashEntry& entry);
 // Starts loading the current position's slot into the cache (a store will follow).
 void prefetchHash();
 // Overwrites the current position's slot without the replacement rule (the root's line).

@@ -6,6 +6,7 @@
 
 #include "book/state.h"
 #include "commands/dispatch.h"
+#include "commands/xboard.h"
 #include "notation/textInput.h"
 #include "search/profile.h"
 #include "search/state.h"
@@ -70,6 +71,8 @@ int treatIniLine(const char* line) {
             setHashEntriesFromMegabytes(value);
     } else if (startsWith(line, "profile")) {
         setProfileFromIni(line + 7);
+    } else if (startsWith(line, "threads")) {
+        setSearchThreadsFromText("threads", line + 7);
     } else if (isCommandLine(line)) {
         return executeCommand(line);
     }

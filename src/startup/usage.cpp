@@ -11,6 +11,7 @@ namespace {
 
 const char* const USAGE_LINES[] = {
     "Usage: quon [i=INIFILE] [m=MEGABYTES]",
+    "       quon bench [depth] [threads] [Default|Strong]",
     "       quon --help | --version",
     "",
     "Quon is a chess engine. Started at a terminal it shows the board and reads moves and",
@@ -20,6 +21,7 @@ const char* const USAGE_LINES[] = {
     "",
     "  i=INIFILE    read the settings from INIFILE instead of quonx.ini",
     "  m=MEGABYTES  memory for the transposition table in MB (overrides the ini key memory)",
+    "  bench        search the signature positions and print \"N nodes M nps\" last",
     "  --help       print this text and exit",
     "  --version    print the version and exit",
     "",

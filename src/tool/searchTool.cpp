@@ -10,6 +10,7 @@
 #include "commands/state.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
+#include "search/clock.h"
 #include "search/iterate.h"
 #include "search/profile.h"
 #include "search/state.h"
@@ -72,7 +73,7 @@ int searchCommand(int argc, char** argv) {
     xboardThinking = 1;
     MoveList line;
     searchPosition(line, 0);
-    std::printf("nodes %llu\n", static_cast<unsigned long long>(nodeCount));
+    std::printf("nodes %llu\n", static_cast<unsigned long long>(searchedNodes()));
     std::printf("bestmove ");
     if (line.empty())
         std::printf("(none)");

@@ -226,7 +226,7 @@ TEST_F(Tables, PieceAttributes) {
     EXPECT_EQ(PIECE_VALUE[BLACK_KING], 0);
     EXPECT_EQ(PIECE_UNITS[BLACK_ROOK], 5);
     EXPECT_EQ(PIECE_SIDE[BLACK_PAWN], 1);
-    EXPECT_EQ(PIECE_BITBOARD[BLACK_BISHOP], &board.blackBishops);
+    EXPECT_EQ(PIECE_BITBOARD[BLACK_BISHOP], &BoardState::blackBishops);
     EXPECT_EQ(castleMove[0].uInt, 4u + (6u << 6) + (3u << 12) + (3u << 20));
     EXPECT_EQ(castleMove[3].uInt, 60u + (58u << 6) + (11u << 12) + (11u << 20));
 }

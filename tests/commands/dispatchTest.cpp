@@ -90,7 +90,7 @@ const RowCase ROW_CASES[] = {
 } // namespace
 
 TEST(Dispatch, TableEndsWithTheRowThatTakesEveryLine) {
-    EXPECT_EQ(COMMAND_ROWS, 70);
+    EXPECT_EQ(COMMAND_ROWS, 71);
     EXPECT_EQ(COMMAND_TABLE[COMMAND_ROWS - 1].kind, ANY_LINE);
     for (int k = 0; k + 1 < COMMAND_ROWS; ++k)
         EXPECT_NE(COMMAND_TABLE[k].kind, ANY_LINE) << k;

@@ -180,16 +180,16 @@ TEST_F(Options, BookFileOpensTheNamedBookAndEmptiesBothTables) {
         PawnEntry* pawns = pawnSlot(12345);
         ASSERT_NE(pawns, nullptr);
         pawns->signature = 12345;
-        HashEntry& slot = currentHashSlot();
+        HashSlot& slot = currentHashSlot();
         storeHash(10, Move{0}, 4, EXACT);
-        ASSERT_NE(slot.signature, 0u);
+        ASSERT_NE(readHashSlot(slot).signature, 0u);
         std::string shown =
             c.dialogue == UCI_OPTIONS ? runUci("BookFile", c.name) : runXboard("BookFile", c.name);
         EXPECT_EQ(shown, c.shown) << c.name;
         EXPECT_EQ(bookAvailable, c.opens) << c.name;
         EXPECT_EQ(std::string(bookFileInUse()), c.name);
         EXPECT_EQ(pawns->signature, 0u) << c.name;
-        EXPECT_EQ(slot.signature, 0u) << c.name;
+        EXPECT_EQ(readHashSlot(slot).signature, 0u) << c.name;
     }
 }
 

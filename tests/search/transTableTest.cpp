@@ -70,13 +70,13 @@ TEST_F(TransTable, ClearEmptiesEverySlotOfATableOnSeveralLargePages) {
     ASSERT_TRUE(allocateHashTable());
     ASSERT_EQ(reinterpret_cast<uintptr_t>(hashTable) % 64, 0u);
     for (int i = 0; i < hashEntries; i += 4099)
-        hashTable[i].signature = 1;
-    hashTable[hashEntries - 1].signature = 1;
+        hashTable[i].check = 1;
+    hashTable[hashEntries - 1].check = 1;
     storeHash(33, moveOf("e2e4"), 8, EXACT);
     clearHash();
     int used = 0;
     for (int i = 0; i < hashEntries; ++i)
-        used += hashTable[i].signature != 0 || hashTable[i].moveAndFlag != 0;
+        used += hashTable[i].check != 0 || hashTable[i].data != 0;
     EXPECT_EQ(used, 0);
     HashEntry entry;
     EXPECT_FALSE(probeHash(entry));
@@ -114,8 +114,24 @@ TEST_F(TransTable, EntryKeepsTheMoveInTheLowBitsAndTheFlagInTheTopByte) {
     EXPECT_EQ(entry.moveAndFlag >> 24, 3u);
     EXPECT_EQ(entry.depth, -4);
     EXPECT_EQ(entry.score, static_cast<int16_t>(-99999 & 0xFFFF));
-    const HashEntry& slot = hashTable[board.signature % static_cast<uint64_t>(hashEntries)];
+    HashEntry slot = readHashSlot(hashTable[board.signature % static_cast<uint64_t>(hashEntries)]);
     EXPECT_EQ(slot.signature, board.signature);
+}
+
+// Two threads writing one slot at once may leave one entry's check word beside another's data:
+// the slot then answers for neither position.
+TEST_F(TransTable, SlotWithTheWordsOfTwoEntriesAnswersForNeither) {
+    HashSlot& slot = currentHashSlot();
+    storeHash(10, moveOf("e2e4"), 8, EXACT);
+    uint64_t firstCheck = slot.check;
+    storeHash(20, moveOf("d2d4"), 12, EXACT);
+    slot.check = firstCheck;
+    HashEntry entry;
+    EXPECT_FALSE(probeHash(entry));
+    MoveList line;
+    int score = 0;
+    lineFromTable(line, score);
+    EXPECT_TRUE(line.empty());
 }
 
 // Stores the line as the root writes it back: EXACT, depth falling by one ply per move.
