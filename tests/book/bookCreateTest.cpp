@@ -129,9 +129,7 @@ TEST_F(BookTest, CreationWithoutAPositionKeepsTheOldBook) {
                   std::string::npos)
             << output;
         EXPECT_EQ(output.find("Opening book"), std::string::npos) << output;
-        EXPECT_EQ(readFile("book.bk"), before);
-        EXPECT_TRUE(bookAvailable);
-        EXPECT_EQ(probeText().size(), 4u);
+        expectSmallBookKept(before);
     }
 }
 
@@ -154,9 +152,7 @@ TEST_F(BookTest, FailingWorkFileLeavesTheOldBookInPlace) {
         << output;
     EXPECT_EQ(filesHere(), (std::vector<std::string>{"book.bk", "games.pgn"}));
     EXPECT_EQ(output.find("Opening book"), std::string::npos) << output;
-    EXPECT_EQ(readFile("book.bk"), before);
-    EXPECT_TRUE(bookAvailable);
-    EXPECT_EQ(probeText().size(), 4u);
+    expectSmallBookKept(before);
     EXPECT_EQ(hashEntries, 65536);
 }
 
@@ -175,9 +171,7 @@ TEST_F(BookTest, UnreadablePgnFileLeavesTheOldBookInPlace) {
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("Opening book"), std::string::npos) << output;
-    EXPECT_EQ(readFile("book.bk"), before);
-    EXPECT_TRUE(bookAvailable);
-    EXPECT_EQ(probeText().size(), 4u);
+    expectSmallBookKept(before);
 }
 
 // A table beyond what "hashsize" offers (as "m=" and the UCI option give) comes back too.

@@ -186,6 +186,14 @@ class BookTest : public ::testing::Test {
         return found.empty() ? "" : moveText(found[0]);
     }
 
+    // The book of small.pgn that was open before a failed creation is still the book: its file
+    // unchanged, open, and answering the start position.
+    static void expectSmallBookKept(const std::string& before) {
+        EXPECT_EQ(readFile("book.bk"), before);
+        EXPECT_TRUE(bookAvailable);
+        EXPECT_EQ(probeText().size(), 4u);
+    }
+
     static std::vector<BookMove> movesWith(const std::vector<int>& frequencies) {
         std::vector<BookMove> moves;
         for (size_t k = 0; k < frequencies.size(); k++)
