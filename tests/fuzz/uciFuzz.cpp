@@ -11,6 +11,7 @@
 #include "commands/state.h"
 #include "commands/uci.h"
 #include "fuzzSetup.h"
+#include "notation/state.h"
 #include "search/state.h"
 
 namespace {
@@ -96,14 +97,14 @@ int startupMultiPv;
 bool startupOwnBook;
 
 void resetUciDialogue() {
-    uciMode = 1;
+    searchLimits.uciMode = 1;
+    errorLinePrefix = UCI_INFO_PREFIX;
     uciInput.clear();
     uciHeldLines.clear();
     uciInputEnded = uciSkippingLine = 0;
     uciHoldBestMove = uciPondering = uciStopSeen = uciQuitSeen = uciNewWorkHeld = 0;
-    uciClockTiming = uciTimeAfterPonderHit = uciPonderOption = 0;
+    searchLimits.uciClockTiming = uciTimeAfterPonderHit = uciPonderOption = 0;
     uciSetupPlies = 0;
-    uciLastPosition = "position startpos";
     moveOverhead = startupMoveOverhead;
     multiPv = startupMultiPv;
     ownBook = startupOwnBook;
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bookAvailable)
         newGame();
     resetUciDialogue();
-    searchTime = FUZZ_SEARCH_TIME;
+    searchLimits.searchTime = FUZZ_SEARCH_TIME;
     const std::string input = tameInput(data, size);
     feedStandardInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
     runUciDialogue();
