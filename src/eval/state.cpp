@@ -46,3 +46,5 @@ int pawnHits = 0;
 int pawnMisses = 0;
 // Misses whose slot held another configuration, which the store then evicted.
 int pawnCollisions = 0;
+
+bool strongEvalNetwork = true;

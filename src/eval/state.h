@@ -64,3 +64,8 @@ extern int pawnEntries;
 extern int pawnHits;
 extern int pawnMisses;
 extern int pawnCollisions;
+
+// The network
+// 1: the Strong profile evaluates with the network; 0: with the hand-written evaluation (the
+// developer's switch, ini key "strongeval"). The Default profile never uses the network.
+extern bool strongEvalNetwork;

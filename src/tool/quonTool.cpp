@@ -20,6 +20,8 @@ const ToolCommand TOOL_COMMANDS[] = {
     {"search", searchCommand, "search DEPTH [FEN] [--hash MB]"},
     {"makebook", makebookCommand, "makebook PGN BOOK [--depth PLIES] [--run-pairs N]"},
     {"randomgames", randomGamesCommand, "randomgames COUNT SEED [MAXPLIES]"},
+    {"datagen", datagenCommand,
+     "datagen DIRECTORY POSITIONS [--nodes N] [--workers N] [--seed N] [--openings PGN]"},
 };
 
 int printUsage() {

@@ -9,6 +9,7 @@ int evalCommand(int argc, char** argv);
 int searchCommand(int argc, char** argv);
 int makebookCommand(int argc, char** argv);
 int randomGamesCommand(int argc, char** argv);
+int datagenCommand(int argc, char** argv);
 
 // Sets up the engine's tables and a new game as the program does at start-up, without the
 // ini file, the book or the banner.
