@@ -16,6 +16,7 @@
 #include "commands/state.h"
 #include "commands/strengthSetting.h"
 #include "eval/evaluate.h"
+#include "eval/network.h"
 #include "eval/pawnHash.h"
 #include "notation/textInput.h"
 #include "search/clock.h"
@@ -110,6 +111,7 @@ void initialiseProgram(const char* argument0) {
     // The attack tables need the geometry and rotation maps built above.
     initAttackTables();
     initEvalTables();
+    initNetwork();
     if (!allocatePawnTable(PAWN_TABLE_START_ENTRIES)) {
         printErrorLine("Error: not enough memory for the pawn hash table");
         std::exit(1);
@@ -129,6 +131,7 @@ void initialiseTables() {
     initHashKeys();
     initAttackTables();
     initEvalTables();
+    initNetwork();
     initPieceAttributes();
 }
 
