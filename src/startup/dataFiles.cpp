@@ -157,17 +157,22 @@ FILE* openIniFile() {
     return nullptr;
 }
 
-void locateBook() {
-    bookLocation[0] = 0;
-    const char* name = bookState.fileName;
+bool locateDataFile(const char* name, char* found, int size) {
+    found[0] = 0;
     if (localFilesOnly || name[0] == 0 || name[0] == '/' || isReadableFile(name))
-        return;
+        return false;
     char path[JOINED_PATH_SIZE];
     if (iniDirectory[0] != 0 && joinPath(iniDirectory, name, path, sizeof path) &&
-        isReadableFile(path) && copyText(path, bookLocation, BOOK_PATH_SIZE))
-        return;
+        isReadableFile(path) && copyText(path, found, size))
+        return true;
     for (int k = 0; k < searchDirectoryCount; ++k)
         if (joinPath(searchDirectories[k], name, path, sizeof path) && isReadableFile(path) &&
-            copyText(path, bookLocation, BOOK_PATH_SIZE))
-            return;
+            copyText(path, found, size))
+            return true;
+    found[0] = 0;
+    return false;
+}
+
+void locateBook() {
+    locateDataFile(bookState.fileName, bookLocation, BOOK_PATH_SIZE);
 }

@@ -21,6 +21,10 @@ const char* installedDataDirectory();
 // the search list. Sets iniDirectory and prints "Ini file: " and the path when the file came
 // from a search directory. nullptr when no place has it.
 FILE* openIniFile();
+// A relative name that is not readable as given is looked for in iniDirectory, then in the
+// search list: true with the first path found in found (size bytes), else false with found
+// empty (the name stands as given).
+bool locateDataFile(const char* name, char* found, int size);
 // A relative book name that is not readable as given is looked for in iniDirectory, then in
 // the search list; bookLocation becomes the first path found, or stays empty.
 void locateBook();

@@ -112,6 +112,12 @@ void initialiseProgram(const char* argument0) {
     initAttackTables();
     initEvalTables();
     initNetwork();
+    // The ini file named its network before the built-in one was in place; a file that does
+    // not load leaves the built-in network.
+    if (evalFileName[0] != 0) {
+        char found[DIRECTORY_SIZE];
+        loadNetworkFile(locateDataFile(evalFileName, found, DIRECTORY_SIZE) ? found : evalFileName);
+    }
     if (!allocatePawnTable(PAWN_TABLE_START_ENTRIES)) {
         printErrorLine("Error: not enough memory for the pawn hash table");
         std::exit(1);

@@ -286,8 +286,8 @@ void prepareEngine(const DatagenOptions& options) {
     // Nothing typed may cut a search short, and nothing is printed per move.
     if (std::freopen("/dev/null", "r", stdin) == nullptr)
         std::exit(1);
-    setSearchProfile(STRONG_PROFILE);
     strongEvalNetwork = options.networkEval;
+    setSearchProfile(STRONG_PROFILE);
     maxDepth = 64;
     searchTime = INT_MAX;
     postMode = 0;
@@ -319,10 +319,8 @@ bool readDatagenOptions(int argc, char** argv, DatagenOptions& options) {
             options.seed = std::strtoull(value, nullptr, 10);
         else if (std::strcmp(argv[i - 1], "--openings") == 0)
             options.openings = value;
-        else if (std::strcmp(argv[i - 1], "--eval") == 0 && std::strcmp(value, "hand") == 0)
-            options.networkEval = false;
-        else if (std::strcmp(argv[i - 1], "--eval") == 0 && std::strcmp(value, "network") == 0)
-            options.networkEval = true;
+        else if (std::strcmp(argv[i - 1], "--eval") == 0 && findEvalChoice(value) >= 0)
+            options.networkEval = findEvalChoice(value) == 1;
         else if (std::strcmp(argv[i - 1], "--evalfile") == 0)
             options.evalFile = value;
         else
