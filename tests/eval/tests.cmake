@@ -20,3 +20,9 @@ set_tests_properties(evalTool/noPositionMeansTheInitialOne PROPERTIES LABELS uni
 add_test(NAME evalTool/malformedPositionFails
     COMMAND $<TARGET_FILE:quon-tool> eval rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1)
 set_tests_properties(evalTool/malformedPositionFails PROPERTIES LABELS unit WILL_FAIL TRUE)
+
+# Self-play data: two runs on one directory, the second resuming after a cut-off record.
+add_test(NAME evalTool/datagenWritesWholeRecordsAndResumes
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/eval/checkDatagen.py
+        $<TARGET_FILE:quon-tool> ${CMAKE_SOURCE_DIR}/data/openings.pgn)
+set_tests_properties(evalTool/datagenWritesWholeRecordsAndResumes PROPERTIES LABELS unit)
