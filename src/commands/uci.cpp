@@ -26,6 +26,7 @@
 #include "commands/dispatch.h"
 #include "commands/state.h"
 #include "commands/strengthSetting.h"
+#include "eval/network.h"
 #include "notation/moveNotation.h"
 #include "notation/textInput.h"
 #include "search/clock.h"
@@ -252,6 +253,8 @@ void printIdentification() {
                 strengthLimited ? "true" : "false");
     std::printf("option name %s type spin default %d min %d max %d\n", ELO_OPTION, strengthElo,
                 MIN_STRENGTH, FULL_STRENGTH);
+    std::printf("option name EvalFile type string default %s\n", networkName);
+    std::printf("info string network %08x\n", networkChecksum);
     std::printf("uciok\n");
     std::fflush(stdout);
 }
@@ -353,6 +356,16 @@ void setOption(const Words& words) {
         valid = number >= 0;
         if (valid)
             setSearchProfile(number);
+    } else if (is("EvalFile")) {
+        char message[NETWORK_NAME_SIZE + 64];
+        valid = readNetworkFile(value.c_str(), message, sizeof message);
+        if (!valid) {
+            sendInfo(message);
+            return;
+        }
+        // Scores stored under the old network would mislead the new one.
+        clearHash();
+        sendInfo("network " + std::string(networkName) + " loaded");
     } else if (is(LIMIT_STRENGTH_OPTION)) {
         int on = strengthLimited;
         valid = readCheck(value, on);

@@ -17,6 +17,7 @@
 #include "book/state.h"
 #include "commands/state.h"
 #include "commands/strengthSetting.h"
+#include "eval/network.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
@@ -51,6 +52,7 @@ const char* const RESIGN_THRESHOLD_OPTION = "Resign Threshold";
 const char* const CLEAR_HASH_OPTION = "Clear Hash";
 const char* const SEARCH_PROFILE_OPTION = "Search Profile";
 const char* const MULTI_PV_OPTION = "MultiPV";
+const char* const EVAL_FILE_OPTION = "EvalFile";
 constexpr int MAX_MULTI_PV = 16;
 // The book's threshold and selectivity are percentages.
 constexpr int MIN_BOOK_PERCENT = 0;
@@ -289,6 +291,7 @@ void xboardProtover(const char*) {
     std::printf("feature option=\"%s -combo %s%s /// %s%s\"\n", SEARCH_PROFILE_OPTION,
                 strong ? "" : "*", searchProfileName(DEFAULT_PROFILE), strong ? "*" : "",
                 searchProfileName(STRONG_PROFILE));
+    std::printf("feature option=\"%s -file %s\"\n", EVAL_FILE_OPTION, networkName);
     printStrengthFeatures();
     std::printf("feature done=1\n");
     std::fflush(stdout);
@@ -398,6 +401,16 @@ void xboardOption(const char* arguments) {
         valid = number >= 0;
         if (valid)
             setSearchProfile(number);
+    } else if (std::strcmp(name, EVAL_FILE_OPTION) == 0) {
+        char message[COMMAND_BUFFER_SIZE + 64];
+        if (!readNetworkFile(value, message, sizeof message)) {
+            char line[sizeof message + 32];
+            std::snprintf(line, sizeof line, "Error (%s): option %s", message, name);
+            printErrorLine(line);
+            return;
+        }
+        // Scores stored under the old network would mislead the new one.
+        clearHash();
     } else if (std::strcmp(name, MULTI_PV_OPTION) == 0) {
         valid = readSpin(value, 1, MAX_MULTI_PV, multiPv);
     } else if (std::strcmp(name, LIMIT_STRENGTH_OPTION) == 0) {

@@ -172,39 +172,57 @@ const char* loadNetworkBytes(const unsigned char* bytes, size_t length) {
     return nullptr;
 }
 
+uint32_t builtInNetworkChecksum() {
+    return readWord32(BUILT_IN_NETWORK + 24);
+}
+
 void initNetwork() {
     const char* fault = loadNetworkBytes(BUILT_IN_NETWORK, BUILT_IN_NETWORK_BYTES);
     assert(fault == nullptr && "the built-in network does not load");
     (void)fault;
+    std::snprintf(networkName, NETWORK_NAME_SIZE, "%s", BUILT_IN_NETWORK_NAME);
 }
 
-bool loadNetworkFile(const char* path) {
+bool readNetworkFile(const char* path, char* message, int size) {
     if (path == nullptr || path[0] == '\0' || std::strcmp(path, BUILT_IN_NETWORK_NAME) == 0) {
         initNetwork();
         return true;
     }
-    char text[ERROR_TEXT_SIZE];
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        std::snprintf(text, sizeof text, "Error: network file %s cannot be opened", path);
-        printErrorLine(text);
-        return false;
+    const char* fault = nullptr;
+    std::vector<unsigned char> bytes;
+    size_t length = 0;
+    FILE* file = std::strlen(path) < NETWORK_NAME_SIZE ? std::fopen(path, "rb") : nullptr;
+    if (std::strlen(path) >= NETWORK_NAME_SIZE) {
+        fault = "has too long a name";
+    } else if (file == nullptr) {
+        fault = "cannot be opened";
+    } else {
+        // One byte more than a network shows a file that is too long.
+        bytes.resize(NETWORK_FILE_BYTES + 1);
+        length = std::fread(bytes.data(), 1, bytes.size(), file);
+        fault =
+            std::ferror(file) != 0 ? "cannot be read" : checkNetworkHeader(bytes.data(), length);
+        std::fclose(file);
     }
-    // One byte more than a network shows a file that is too long.
-    std::vector<unsigned char> bytes(NETWORK_FILE_BYTES + 1);
-    size_t length = std::fread(bytes.data(), 1, bytes.size(), file);
-    bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    const char* fault = readError ? "cannot be read" : checkNetworkHeader(bytes.data(), length);
     if (fault == nullptr)
         fault = loadNetworkBytes(bytes.data(), length);
     if (fault != nullptr) {
-        std::snprintf(text, sizeof text, "Error: network file %s %s, the network in use stays",
-                      path, fault);
-        printErrorLine(text);
+        std::snprintf(message, static_cast<size_t>(size),
+                      "network file %s %s, the network in use stays", path, fault);
         return false;
     }
+    std::snprintf(networkName, NETWORK_NAME_SIZE, "%s", path);
     return true;
+}
+
+bool loadNetworkFile(const char* path) {
+    char message[ERROR_TEXT_SIZE];
+    if (readNetworkFile(path, message, ERROR_TEXT_SIZE))
+        return true;
+    char text[ERROR_TEXT_SIZE + 8];
+    std::snprintf(text, sizeof text, "Error: %s", message);
+    printErrorLine(text);
+    return false;
 }
 
 void resetAccumulators() {

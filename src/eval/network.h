@@ -34,8 +34,13 @@ void initNetwork();
 // network. False, with one line, when the file is missing, short, damaged or of other sizes;
 // the network in use then stays.
 bool loadNetworkFile(const char* path);
+// loadNetworkFile without the line: false with the reason in message (size bytes, "network
+// file ... , the network in use stays"), for dialogues that word their errors themselves.
+bool readNetworkFile(const char* path, char* message, int size);
 // The same from bytes in memory: nullptr when they make a network, else the reason.
 const char* loadNetworkBytes(const unsigned char* bytes, size_t length);
+// The built-in network's checksum, read from its header (before any start-up work).
+uint32_t builtInNetworkChecksum();
 // FNV-1a checksum of bytes, as the file header carries it.
 uint32_t networkChecksumOf(const unsigned char* bytes, size_t length);
 

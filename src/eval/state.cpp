@@ -53,6 +53,7 @@ int16_t networkHiddenBias[NETWORK_HIDDEN];
 int16_t networkOutputWeights[2 * NETWORK_HIDDEN];
 int32_t networkOutputBias = 0;
 uint32_t networkChecksum = 0;
+char networkName[NETWORK_NAME_SIZE] = "";
 // Written by evaluateNetwork as it brings a ply's entry up to date.
 Accumulator accumulatorStack[ACCUMULATOR_STACK_SIZE];
 // The developer's switch (ini key "strongeval", quon-tool flags).

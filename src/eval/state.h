@@ -88,6 +88,10 @@ extern int16_t networkFeatureWeights[NETWORK_INPUTS * NETWORK_HIDDEN];
 extern int16_t networkHiddenBias[NETWORK_HIDDEN];
 extern int16_t networkOutputWeights[2 * NETWORK_HIDDEN];
 extern int32_t networkOutputBias;
+// Longest network file name and its NUL.
+constexpr int NETWORK_NAME_SIZE = 256;
+// The file the network in use came from, or "<internal>" for the built-in one.
+extern char networkName[NETWORK_NAME_SIZE];
 // The payload checksum of the network in use, by which interfaces and match files name it.
 extern uint32_t networkChecksum;
 // The accumulators of the positions along the current line, by plyCount.

@@ -203,10 +203,13 @@ TEST_F(Network, ReaderRefusesEveryKindOfDamage) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(loadNetworkFile("/nonexistent/quon.nnue"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Error: network file /nonexistent/quon.nnue cannot be opened\n");
+              "Error: network file /nonexistent/quon.nnue cannot be opened, the network in use "
+              "stays\n");
     writeBytes(path, good);
     EXPECT_TRUE(loadNetworkFile(path.c_str()));
+    EXPECT_STREQ(networkName, path.c_str());
     EXPECT_TRUE(loadNetworkFile(BUILT_IN_NETWORK_NAME));
+    EXPECT_STREQ(networkName, BUILT_IN_NETWORK_NAME);
     EXPECT_TRUE(loadNetworkFile(""));
     EXPECT_EQ(networkChecksum, checksum);
     std::remove(path.c_str());
