@@ -260,7 +260,7 @@ int evaluateNetwork() {
 }
 
 int evaluateNetworkFromScratch() {
-    Accumulator fresh;
+    Accumulator fresh{};
     refreshAccumulator(fresh);
     return outputOf(fresh);
 }
