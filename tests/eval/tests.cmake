@@ -26,3 +26,13 @@ add_test(NAME evalTool/datagenWritesWholeRecordsAndResumes
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/eval/checkDatagen.py
         $<TARGET_FILE:quon-tool> ${CMAKE_SOURCE_DIR}/data/openings.pgn)
 set_tests_properties(evalTool/datagenWritesWholeRecordsAndResumes PROPERTIES LABELS unit)
+
+# The trainer's smoke run, where Debian's torch is installed (the training itself is not a test).
+execute_process(COMMAND /usr/bin/python3 -c "import torch, numpy, matplotlib"
+    RESULT_VARIABLE torchMissing OUTPUT_QUIET ERROR_QUIET)
+if(torchMissing EQUAL 0)
+    add_test(NAME evalTool/trainerSmokeRun
+        COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/eval/trainSmoke.sh $<TARGET_FILE:quon-tool>
+            ${CMAKE_SOURCE_DIR}/data/openings.pgn ${CMAKE_SOURCE_DIR}/tools/trainNetwork.py)
+    set_tests_properties(evalTool/trainerSmokeRun PROPERTIES LABELS unit)
+endif()
