@@ -58,6 +58,8 @@ MASKS = {
          rb"\1<max>"),
         # The C library's date text (game log and bench report).
         DATE,
+        # The network's checksum, which every new network changes.
+        (re.compile(rb"\bnetwork [0-9a-f]{8}\b"), b"network <checksum>"),
     ],
     ".dialogue": [
         # Console thinking line: depth, score, knodes, seconds, knps, line. Depth, score and node

@@ -17,6 +17,7 @@
 #include "book/state.h"
 #include "commands/state.h"
 #include "commands/strengthSetting.h"
+#include "eval/network.h"
 #include "eval/pawnHash.h"
 #include "notation/textInput.h"
 #include "search/profile.h"
@@ -106,6 +107,26 @@ void renewSignatures() {
     clearPawnTable();
 }
 
+// Another network for the Strong profile; one that is refused leaves the one in use. UCI
+// reports the outcome in one line of its own.
+void setEvalFile(int, const char* name) {
+    char message[NETWORK_NAME_SIZE + 64];
+    if (!readNetworkFile(name, message, sizeof message)) {
+        if (searchLimits.uciMode) {
+            printErrorLine(message);
+        } else {
+            char line[sizeof message + 32];
+            std::snprintf(line, sizeof line, "Error (%s): option EvalFile", message);
+            printErrorLine(line);
+        }
+        return;
+    }
+    // Scores stored under the old network would mislead the new one.
+    clearHash();
+    if (searchLimits.uciMode)
+        printErrorLine(("network " + std::string(networkName) + " loaded").c_str());
+}
+
 } // namespace
 
 constexpr OptionRow OPTION_TABLE[] = {
@@ -141,15 +162,18 @@ constexpr OptionRow OPTION_TABLE[] = {
         "Search Profile", 10, 8, DEFAULT_PROFILE, STRONG_PROFILE, [] { return searchProfile; },
         searchProfileName, [](int profile, const char*) { setSearchProfile(profile); }),
     checkRow(
-        "UCI_LimitStrength", 11, 9, [] { return strengthLimited; },
+        "UCI_LimitStrength", 11, 10, [] { return strengthLimited; },
         [](int on, const char*) { setLimitStrength(on == 1); }),
     spinRow(
-        "UCI_Elo", 12, 10, MIN_STRENGTH, FULL_STRENGTH, [] { return strengthElo; },
+        "UCI_Elo", 12, 11, MIN_STRENGTH, FULL_STRENGTH, [] { return strengthElo; },
         [](int rating, const char*) { setStrengthElo(rating); }),
     // xboard sets the threads with its own command, "cores".
     machineSpinRow(
         "Threads", 13, 0, 1, hardwareThreads, [] { return searchThreads; },
         [](int threads, const char*) { searchThreads = threads; }),
+    fileRow(
+        "EvalFile", 14, 9, 0, NETWORK_NAME_SIZE - 1,
+        [](int) -> const char* { return networkName; }, setEvalFile),
 };
 
 const int OPTION_ROWS = sizeof OPTION_TABLE / sizeof OPTION_TABLE[0];

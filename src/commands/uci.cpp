@@ -23,6 +23,7 @@
 #include "commands/dispatch.h"
 #include "commands/options.h"
 #include "commands/state.h"
+#include "eval/state.h"
 #include "notation/moveNotation.h"
 #include "notation/state.h"
 #include "notation/textInput.h"
@@ -234,6 +235,7 @@ void printIdentification() {
     std::printf("id name Quon 1.3 RX\n");
     std::printf("id author the Quon authors\n");
     printOptionDeclarations(UCI_OPTIONS);
+    std::printf("info string network %08x\n", networkChecksum);
     std::printf("uciok\n");
     std::fflush(stdout);
 }

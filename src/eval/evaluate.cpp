@@ -6,6 +6,7 @@
 
 #include "board/attack.h"
 #include "board/state.h"
+#include "eval/network.h"
 #include "eval/pawnHash.h"
 
 namespace {
@@ -494,6 +495,8 @@ int materialBalanceTerm() {
 }
 
 int evaluate() {
+    if (networkEvaluation)
+        return evaluateNetwork();
     const int whiteIndex = scaleIndex(board.whiteTotalUnits);
     const int blackIndex = scaleIndex(board.blackTotalUnits);
     PawnEntry terms;

@@ -47,3 +47,18 @@ thread_local int pawnHits = 0;
 thread_local int pawnMisses = 0;
 // Misses whose slot held another configuration, which the store then evicted.
 thread_local int pawnCollisions = 0;
+
+// The network in use: written by loadNetworkFile only.
+int16_t networkFeatureWeights[NETWORK_INPUTS * NETWORK_HIDDEN];
+int16_t networkHiddenBias[NETWORK_HIDDEN];
+int16_t networkOutputWeights[2 * NETWORK_HIDDEN];
+int32_t networkOutputBias = 0;
+uint32_t networkChecksum = 0;
+char networkName[NETWORK_NAME_SIZE] = "";
+// Written by evaluateNetwork as it brings a ply's entry up to date; each search thread has
+// its own.
+thread_local Accumulator accumulatorStack[ACCUMULATOR_STACK_SIZE];
+// The developer's switch (ini key "strongeval", quon-tool flags).
+bool strongEvalNetwork = true;
+// Set by setSearchProfile.
+bool networkEvaluation = false;

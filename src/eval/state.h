@@ -64,3 +64,41 @@ extern thread_local int pawnEntries;
 extern thread_local int pawnHits;
 extern thread_local int pawnMisses;
 extern thread_local int pawnCollisions;
+
+// The network's sizes: piece kind, colour and square as seen from one side; hidden neurons
+// per side; the clipped activation's top and the output weights' scale (the quantisation);
+// the centipawns of one unit of the output.
+constexpr int NETWORK_INPUTS = 768;
+constexpr int NETWORK_HIDDEN = 256;
+constexpr int NETWORK_ACTIVATION_MAX = 255;
+constexpr int NETWORK_OUTPUT_QUANT = 64;
+constexpr int NETWORK_OUTPUT_SCALE = 400;
+// Accumulators kept, indexed by plyCount modulo this count: more than a search's deepest ply.
+constexpr int ACCUMULATOR_STACK_SIZE = 512;
+
+// The two halves of the hidden layer before the activation, White's view and Black's view,
+// and the placement they belong to (board.signature without the side-to-move key; 0: stale).
+struct Accumulator {
+    alignas(64) int16_t values[2][NETWORK_HIDDEN];
+    uint64_t placementKey;
+};
+
+// The network in use (set by loadNetworkFile, initially the built-in one).
+extern int16_t networkFeatureWeights[NETWORK_INPUTS * NETWORK_HIDDEN];
+extern int16_t networkHiddenBias[NETWORK_HIDDEN];
+extern int16_t networkOutputWeights[2 * NETWORK_HIDDEN];
+extern int32_t networkOutputBias;
+// Longest network file name and its NUL.
+constexpr int NETWORK_NAME_SIZE = 256;
+// The file the network in use came from, or "<internal>" for the built-in one.
+extern char networkName[NETWORK_NAME_SIZE];
+// The payload checksum of the network in use, by which interfaces and match files name it.
+extern uint32_t networkChecksum;
+// The accumulators of the positions along the current line, by plyCount; per search thread.
+extern thread_local Accumulator accumulatorStack[ACCUMULATOR_STACK_SIZE];
+// 1: the Strong profile evaluates with the network; 0: with the hand-written evaluation (the
+// developer's switch, ini key "strongeval"). The Default profile never uses the network.
+extern bool strongEvalNetwork;
+// 1 while evaluate answers from the network; setSearchProfile sets it from the profile and
+// strongEvalNetwork.
+extern bool networkEvaluation;

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "eval/state.h"
 #include "search/state.h"
 
 namespace {
@@ -22,6 +23,7 @@ void setSearchProfile(int profile) {
     searchSwitches.adaptiveNullMove = strong;
     searchSwitches.deltaPruning = strong;
     searchSwitches.deepReverseFutility = strong;
+    networkEvaluation = strong && strongEvalNetwork;
 }
 
 int findSearchProfile(const char* word) {

@@ -163,20 +163,25 @@ FILE* openIniFile(bool& notRegular) {
     return nullptr;
 }
 
-void locateBook() {
-    bookLocation[0] = 0;
-    const char* name = bookState.fileName;
+bool locateDataFile(const char* name, char* found, int size) {
+    found[0] = 0;
     // A name that is there but no regular file stays, for the open to refuse with its line.
     bool notRegular = false;
     if (localFilesOnly || name[0] == 0 || name[0] == '/' || isReadableFile(name, notRegular) ||
         notRegular)
-        return;
+        return false;
     char path[JOINED_PATH_SIZE];
     if (iniDirectory[0] != 0 && joinPath(iniDirectory, name, path, sizeof path) &&
-        isReadableFile(path, notRegular) && copyText(path, bookLocation, BOOK_PATH_SIZE))
-        return;
+        isReadableFile(path, notRegular) && copyText(path, found, size))
+        return true;
     for (int k = 0; k < searchDirectoryCount; ++k)
         if (joinPath(searchDirectories[k], name, path, sizeof path) &&
-            isReadableFile(path, notRegular) && copyText(path, bookLocation, BOOK_PATH_SIZE))
-            return;
+            isReadableFile(path, notRegular) && copyText(path, found, size))
+            return true;
+    found[0] = 0;
+    return false;
+}
+
+void locateBook() {
+    locateDataFile(bookState.fileName, bookLocation, BOOK_PATH_SIZE);
 }

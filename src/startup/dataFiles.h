@@ -22,6 +22,10 @@ const char* installedDataDirectory();
 // from a search directory. nullptr when no place has it, or when programPath + iniFileName is
 // there but no regular file (notRegular; the search directories are then not tried).
 FILE* openIniFile(bool& notRegular);
+// A relative name that is not readable as given (and is not there as something other than a
+// regular file) is looked for in iniDirectory, then in the search list: true with the first
+// path found in found (size bytes), else false with found empty (the name stands as given).
+bool locateDataFile(const char* name, char* found, int size);
 // A relative book name that is not readable as given is looked for in iniDirectory, then in
 // the search list; bookLocation becomes the first path found, or stays empty.
 void locateBook();

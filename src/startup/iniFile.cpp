@@ -7,6 +7,7 @@
 #include "book/state.h"
 #include "commands/dispatch.h"
 #include "commands/xboard.h"
+#include "eval/state.h"
 #include "notation/textInput.h"
 #include "search/profile.h"
 #include "search/state.h"
@@ -43,6 +44,20 @@ void setProfileFromIni(const char* value) {
         setSearchProfile(profile);
 }
 
+// The developer's switch between the network and the hand-written evaluation of the Strong
+// profile; another word is refused with one line.
+void setStrongEvalFromIni(const char* value) {
+    char word[PROFILE_NAME_SIZE];
+    if (readWord(value, word, PROFILE_NAME_SIZE) == 0)
+        return;
+    if (std::strcmp(word, "hand") != 0 && std::strcmp(word, "network") != 0) {
+        printErrorLine("Warning: unknown evaluation (hand or network), ignored");
+        return;
+    }
+    strongEvalNetwork = std::strcmp(word, "network") == 0;
+    setSearchProfile(searchProfile);
+}
+
 // The keys whose lines go to the dispatcher whole. They follow the value keys in the order of
 // tests and cannot overlap one another, so they are tested together.
 bool isCommandLine(const char* line) {
@@ -73,6 +88,10 @@ int treatIniLine(const char* line) {
         setProfileFromIni(line + 7);
     } else if (startsWith(line, "threads")) {
         setSearchThreadsFromText("threads", line + 7);
+    } else if (startsWith(line, "strongeval")) {
+        setStrongEvalFromIni(line + 10);
+    } else if (startsWith(line, "evalfile")) {
+        readWord(line + 8, evalFileName, FILE_NAME_SIZE);
     } else if (isCommandLine(line)) {
         return executeCommand(line);
     }

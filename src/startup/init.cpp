@@ -16,6 +16,7 @@
 #include "commands/state.h"
 #include "commands/strengthSetting.h"
 #include "eval/evaluate.h"
+#include "eval/network.h"
 #include "eval/pawnHash.h"
 #include "notation/textInput.h"
 #include "search/clock.h"
@@ -111,6 +112,13 @@ void initialiseProgram(const char* argument0) {
     // The attack tables need the geometry and rotation maps built above.
     initAttackTables();
     initEvalTables();
+    initNetwork();
+    // The ini file named its network before the built-in one was in place; a file that does
+    // not load leaves the built-in network.
+    if (evalFileName[0] != 0) {
+        char found[DIRECTORY_SIZE];
+        loadNetworkFile(locateDataFile(evalFileName, found, DIRECTORY_SIZE) ? found : evalFileName);
+    }
     if (!allocatePawnTable(PAWN_TABLE_START_ENTRIES)) {
         printErrorLine("Error: not enough memory for the pawn hash table");
         std::exit(1);
@@ -130,6 +138,7 @@ void initialiseTables() {
     initHashKeys();
     initAttackTables();
     initEvalTables();
+    initNetwork();
     initPieceAttributes();
 }
 

@@ -19,3 +19,5 @@ char searchDirectories[MAX_SEARCH_DIRECTORIES][DIRECTORY_SIZE];
 int searchDirectoryCount = 0;
 // Where the ini file was found when not in the working directory; the book is looked for there.
 char iniDirectory[DIRECTORY_SIZE] = "";
+// Set by the ini key "evalfile", loaded once the built-in network is in place.
+char evalFileName[FILE_NAME_SIZE] = "";

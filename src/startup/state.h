@@ -8,6 +8,8 @@ constexpr int MAX_SEARCH_DIRECTORIES = 8;
 
 // Name of the ini file ("i=" argument), default "quonx.ini".
 extern char iniFileName[FILE_NAME_SIZE];
+// Network file of the ini key "evalfile"; empty: the built-in network.
+extern char evalFileName[FILE_NAME_SIZE];
 // Transposition table size in MB from "m="; 0 when not given.
 extern int memorySize;
 // Prefix of argument 0 up to its last backslash; empty when it holds none.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "eval/network.h"
 #include "startup/dataFiles.h"
 #include "startup/state.h"
 
@@ -30,6 +31,8 @@ const char* const USAGE_LINES[] = {
     "  book.bk      the opening book (the ini key book names another)",
     "  games.pgn    game log, appended in the working directory when it is writable",
     "  bench.txt    benchmark report, written in the working directory",
+    "  EVALFILE     the Strong profile's network, named by the ini key evalfile (without it",
+    "               the network built into the program)",
     "",
     "The ini file and the book are looked for in these places; the first one that has the",
     "file wins:",
@@ -47,6 +50,7 @@ void printUsage() {
     else
         std::printf("%s=1 in the environment limits the look-up to the working directory.\n",
                     LOCAL_ONLY_VARIABLE);
+    std::printf("\nBuilt-in network: network %08x\n", builtInNetworkChecksum());
     std::fflush(stdout);
 }
 

@@ -17,9 +17,13 @@ const ToolCommand TOOL_COMMANDS[] = {
     {"divide", divideCommand, "divide DEPTH [FEN]"},
     {"moves", movesCommand, "moves [FEN]"},
     {"eval", evalCommand, "eval [FEN]"},
-    {"search", searchCommand, "search DEPTH [FEN] [--hash MB]"},
+    {"search", searchCommand,
+     "search DEPTH [FEN] [--hash MB] [--profile NAME] [--eval hand|network]"},
     {"makebook", makebookCommand, "makebook PGN BOOK [--depth PLIES] [--run-pairs N]"},
     {"randomgames", randomGamesCommand, "randomgames COUNT SEED [MAXPLIES]"},
+    {"datagen", datagenCommand,
+     "datagen DIRECTORY POSITIONS [--nodes N] [--workers N] [--seed N] [--openings PGN] "
+     "[--eval hand|network] [--evalfile FILE]"},
 };
 
 int printUsage() {

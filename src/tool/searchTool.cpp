@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/state.h"
+#include "eval/network.h"
 #include "eval/pawnHash.h"
 #include "notation/moveNotation.h"
 #include "search/clock.h"
@@ -20,7 +21,8 @@
 namespace {
 
 int printSearchUsage() {
-    std::printf("usage: quon-tool search DEPTH [FEN] [--hash MB] [--profile NAME]\n");
+    std::printf("usage: quon-tool search DEPTH [FEN] [--hash MB] [--profile NAME] "
+                "[--eval hand|network] [--evalfile FILE]\n");
     return 1;
 }
 
@@ -35,6 +37,8 @@ int searchCommand(int argc, char** argv) {
         return printSearchUsage();
     int hashMegabytes = 0;
     int profile = DEFAULT_PROFILE;
+    int evalChoice = -1;
+    const char* evalFile = nullptr;
     std::vector<char*> fenWords;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--hash") == 0) {
@@ -44,6 +48,13 @@ int searchCommand(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--profile") == 0) {
             if (i + 1 >= argc || (profile = findSearchProfile(argv[++i])) < 0)
                 return printSearchUsage();
+        } else if (std::strcmp(argv[i], "--eval") == 0) {
+            if (i + 1 >= argc || (evalChoice = findEvalChoice(argv[++i])) < 0)
+                return printSearchUsage();
+        } else if (std::strcmp(argv[i], "--evalfile") == 0) {
+            if (i + 1 >= argc)
+                return printSearchUsage();
+            evalFile = argv[++i];
         } else {
             fenWords.push_back(argv[i]);
         }
@@ -60,6 +71,10 @@ int searchCommand(int argc, char** argv) {
         std::printf("Error: not enough memory for the hash tables\n");
         return 1;
     }
+    if (evalFile != nullptr && !loadNetworkFile(evalFile))
+        return 1;
+    if (evalChoice >= 0)
+        strongEvalNetwork = evalChoice == 1;
     if (!fenWords.empty() && !setupToolPosition(static_cast<int>(fenWords.size()), fenWords.data()))
         return 1;
 

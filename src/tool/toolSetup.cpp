@@ -1,5 +1,6 @@
 // Start-up of quon-tool and the position its commands work on.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "board/setup.h"
@@ -28,4 +29,10 @@ bool setupToolPosition(int argc, char** argv) {
         return false;
     }
     return true;
+}
+
+int findEvalChoice(const char* word) {
+    if (std::strcmp(word, "hand") == 0)
+        return 0;
+    return std::strcmp(word, "network") == 0 ? 1 : -1;
 }

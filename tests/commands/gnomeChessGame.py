@@ -113,9 +113,11 @@ def reportedSeconds(lines):
 
 
 def refusals(lines):
-    """The engine's answers to lines it refused: every info string but the book's note."""
+    """The engine's answers to lines it refused: every info string but the book's note and the
+    identification's name of the network in use."""
     return [line for line in lines if line.startswith("info string") and
-            line != "info string book move" or "llegal" in line or line.startswith("Error")]
+            line != "info string book move" and not line.startswith("info string network ") or
+            "llegal" in line or line.startswith("Error")]
 
 
 def playUci(engine, options, goOptions, plies):

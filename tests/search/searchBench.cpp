@@ -11,7 +11,9 @@
 #include "commands/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawnHash.h"
+#include "eval/state.h"
 #include "search/iterate.h"
+#include "search/profile.h"
 #include "search/state.h"
 #include "search/transTable.h"
 #include "startup/init.h"
@@ -81,6 +83,35 @@ void fixedDepthSearches(benchmark::State& state) {
     state.counters["nodesPerSecond"] = seconds > 0 ? nodes / seconds : 0;
 }
 BENCHMARK(fixedDepthSearches)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The Strong profile over the same positions two plies deeper, with the hand-written
+// evaluation (argument 0) and with the network (1).
+void strongSearches(benchmark::State& state) {
+    prepareEngine();
+    searchLimits.searchTime = 1 << 30;
+    strongEvalNetwork = state.range(0) == 1;
+    setSearchProfile(STRONG_PROFILE);
+    long long nodes = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        for (const BenchPosition& position : BENCH_POSITIONS) {
+            double milliseconds = 0;
+            nodes += searchFresh({position.depth + 2, position.fen}, milliseconds);
+            seconds += milliseconds / 1000;
+        }
+    }
+    setSearchProfile(DEFAULT_PROFILE);
+    strongEvalNetwork = true;
+    state.counters["nodes"] = static_cast<double>(nodes) / state.iterations();
+    state.counters["seconds"] = seconds / state.iterations();
+    state.counters["nodesPerSecond"] = seconds > 0 ? nodes / seconds : 0;
+}
+BENCHMARK(strongSearches)
+    ->ArgName("network")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Short timed searches: how far past searchTime does a search run before it notices?
 void timedSearchOverrun(benchmark::State& state) {

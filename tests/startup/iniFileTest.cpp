@@ -8,6 +8,7 @@
 
 #include "book/state.h"
 #include "commands/state.h"
+#include "eval/state.h"
 #include "search/profile.h"
 #include "search/state.h"
 #include "search/strength.h"
@@ -114,6 +115,30 @@ TEST_F(IniFile, KeysArePrefixesTestedInOrder) {
     treatIniLine("profile fastest");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: unknown search profile, ignored\n");
     EXPECT_EQ(searchProfile, STRONG_PROFILE);
+    setSearchProfile(DEFAULT_PROFILE);
+}
+
+// The developer's switch picks the Strong profile's evaluation whichever key comes first; the
+// Default profile never evaluates with the network. The network file's name is kept for the
+// start-up to load.
+TEST_F(IniFile, StrongEvalSwitchesTheStrongProfilesEvaluation) {
+    treatIniLine("profile strong");
+    EXPECT_TRUE(networkEvaluation);
+    treatIniLine("strongeval hand");
+    EXPECT_FALSE(networkEvaluation);
+    testing::internal::CaptureStdout();
+    treatIniLine("strongeval fast");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Warning: unknown evaluation (hand or network), ignored\n");
+    EXPECT_FALSE(strongEvalNetwork);
+    treatIniLine("profile default");
+    treatIniLine("strongeval network");
+    EXPECT_FALSE(networkEvaluation);
+    treatIniLine("profile strong");
+    EXPECT_TRUE(networkEvaluation);
+    treatIniLine("evalfile  nets/second.nnue");
+    EXPECT_STREQ(evalFileName, "nets/second.nnue");
+    evalFileName[0] = 0;
     setSearchProfile(DEFAULT_PROFILE);
 }
 

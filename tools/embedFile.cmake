@@ -1,0 +1,20 @@
+# Turns the file INPUT into a C++ source OUTPUT defining the byte array NAME and its length
+# NAME_BYTES (run as cmake -DINPUT=... -DOUTPUT=... -DNAME=... -DHEADER=... -P embedFile.cmake).
+# The bytes are written as string literals of hexadecimal escapes, which compilers and static
+# checkers read far faster than a list of numbers.
+file(READ ${INPUT} content HEX)
+string(LENGTH "${content}" hexLength)
+math(EXPR byteCount "${hexLength} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${content}")
+set(group "\\\\x..")
+string(REPEAT "${group}" 32 line)
+string(REGEX REPLACE "(${line})" "    \"\\1\"\n" lines "${escaped}")
+# The last, shorter line.
+string(REGEX REPLACE "\n([^\n\"]+)$" "\n    \"\\1\"\n" lines "${lines}")
+if(NOT lines MATCHES "\n$")
+    set(lines "    \"${lines}\"\n")
+endif()
+file(WRITE ${OUTPUT}.tmp "// Generated from ${INPUT} by the build; do not edit.\n#include \"${HEADER}\"\n\n"
+    "// The literal's closing NUL is not part of the file.\nconst unsigned char ${NAME}[] =\n${lines};\n"
+    "const size_t ${NAME}_BYTES = ${byteCount};\n")
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})
