@@ -172,8 +172,8 @@ constexpr OptionRow OPTION_TABLE[] = {
         "Threads", 13, 0, 1, hardwareThreads, [] { return searchThreads; },
         [](int threads, const char*) { searchThreads = threads; }),
     fileRow(
-        "EvalFile", 14, 9, 0, NETWORK_NAME_SIZE - 1,
-        [](int) -> const char* { return networkName; }, setEvalFile),
+        "EvalFile", 14, 9, 0, NETWORK_NAME_SIZE - 1, [](int) -> const char* { return networkName; },
+        setEvalFile),
 };
 
 const int OPTION_ROWS = sizeof OPTION_TABLE / sizeof OPTION_TABLE[0];
