@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "board/state.h"
+#include "eval/network.h"
 #include "eval/pawnHash.h"
 #include "eval/state.h"
 #include "search/clock.h"
@@ -37,6 +38,8 @@ void copyMainThreadState() {
     }
     if (pawnEntries != source.pawnEntries)
         allocatePawnTable(source.pawnEntries);
+    // The accumulators a helper kept from its last search may belong to another network.
+    resetAccumulators();
 }
 
 // The storage a helper's thread-local lists hold is handed back before the thread ends.
