@@ -11,6 +11,7 @@
 #include "board/setup.h"
 #include "board/state.h"
 #include "commands/state.h"
+#include "notation/fileInput.h"
 #include "notation/fileOutput.h"
 #include "notation/moveNotation.h"
 #include "notation/textBoard.h"
@@ -89,6 +90,20 @@ void writeReportHeader(FILE* report, const char* fileName) {
                  "pos   score   depth    knods      time    white        black  best move\n");
 }
 
+// Opens a file of FEN records for reading; a FIFO or anything else that is no regular file is
+// refused at once rather than waited on. nullptr after the error line.
+FILE* openFenFile(const char* fileName) {
+    bool notRegular = false;
+    FILE* file = openRegularFile(fileName, notRegular);
+    if (file == nullptr) {
+        char message[MESSAGE_SIZE];
+        std::snprintf(message, sizeof message, "Quon> error opening file: %s%s", fileName,
+                      notRegular ? " (not a regular file)" : "");
+        printErrorLine(message);
+    }
+    return file;
+}
+
 } // namespace
 
 int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackName,
@@ -98,12 +113,9 @@ int readFenFromFile(const char* fileName, int n, char* whiteName, char* blackNam
     if (entryFound != nullptr)
         *entryFound = false;
     char message[MESSAGE_SIZE];
-    FILE* file = std::fopen(fileName, "r");
-    if (file == nullptr) {
-        std::snprintf(message, sizeof message, "Quon> error opening file: %s", fileName);
-        printErrorLine(message);
+    FILE* file = openFenFile(fileName);
+    if (file == nullptr)
         return 0;
-    }
     const int wanted = n == 0 ? 1 : n;
     int found = 0;
     char word[WORD_SIZE];
@@ -149,12 +161,9 @@ void runBenchmark(const char* fileName) {
     // Both files are tried before anything changes, so that a benchmark that cannot run costs
     // neither the position, nor the table, nor an earlier report.
     char message[MESSAGE_SIZE];
-    FILE* positions = std::fopen(fileName, "r");
-    if (positions == nullptr) {
-        std::snprintf(message, sizeof message, "Quon> error opening file: %s", fileName);
-        printErrorLine(message);
+    FILE* positions = openFenFile(fileName);
+    if (positions == nullptr)
         return;
-    }
     std::fclose(positions);
     // The report is written beside the earlier one and takes its place only when complete, so
     // that a run that is interrupted or cannot write keeps the earlier report. A directory of

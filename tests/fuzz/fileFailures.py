@@ -24,8 +24,9 @@ Cases:
   syncBeforeRename      the new book and the new report reach the disk before they are renamed
                         into place, and their directory after (traced with strace; skipped, status
                         77, where tracing is refused)
-  nonRegularFiles       a FIFO, a directory and a device named as the book, the ini file or the
-                        PGN file are refused at once with one line, where a FIFO used to hang
+  nonRegularFiles       a FIFO, a directory and a device named as the book, the ini file, the
+                        PGN file or a FEN file are refused at once with one line, where a FIFO
+                        used to hang
   leftWorkFiles         work files that killed runs left (older fixed names, dead process ids,
                         any run number) go, those of a live process stay, and links planted
                         under the old fixed names are removed, never written through
@@ -550,7 +551,7 @@ def nonRegularFiles(quon, tool, pgnPath):
     for kind, make in makers.items():
         with Scratch() as scratch:
             old = makeBook(tool, scratch.path, OLD_GAMES)
-            for name in ("odd.bk", "odd.ini", "odd.pgn"):
+            for name in ("odd.bk", "odd.ini", "odd.pgn", "odd.fen"):
                 make(scratch.join(name))
             scratch.write("book.ini", "book odd.bk\n")
             runs = [
@@ -565,6 +566,10 @@ def nonRegularFiles(quon, tool, pgnPath):
                 # Creation, then the check.
                 ("pgn for the menu", [quon], b"book\n2\nodd.pgn\nbook\n5\nodd.pgn\nquit\n", 0,
                  "enter pgn filename: error opening file: odd.pgn (not a regular file)"),
+                ("fen file for readfen", [quon], b"readfen odd.fen 1\nquit\n", 0,
+                 "Quon> error opening file: odd.fen (not a regular file)"),
+                ("fen file for bench", [quon], b"bench odd.fen\nquit\n", 0,
+                 "Quon> error opening file: odd.fen (not a regular file)"),
             ]
             for label, command, stdin, expected, line in runs:
                 times = 2 if label == "pgn for the menu" else 1
