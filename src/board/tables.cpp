@@ -292,3 +292,11 @@ void randomReset() {
     for (int i = 0; i < 310; ++i)
         randomNext();
 }
+
+uint64_t nextSplitMix(uint64_t& state) {
+    state += 0x9E3779B97F4A7C15ULL;
+    uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}

@@ -19,3 +19,7 @@ void initBoardTables();
 int randomNext();
 // Puts the stream back to its start (tests only).
 void randomReset();
+// A stream of its own for each caller that seeds one (SplitMix64): advances state and returns
+// the next value. One add and a few mixing steps per value, and every seed gives a
+// full-period stream, so small seeds typed by hand are as good as clock readings.
+uint64_t nextSplitMix(uint64_t& state);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/tables.h"
 #include "search/state.h"
 
 namespace {
@@ -56,14 +57,8 @@ void seedStrengthRandom(uint64_t seed) {
     strengthRandomState = seed;
 }
 
-// SplitMix64: one add and a few mixing steps per value, and every seed gives a full-period
-// stream, so small seeds typed by hand are as good as clock readings.
 uint64_t nextStrengthRandom() {
-    strengthRandomState += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = strengthRandomState;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
+    return nextSplitMix(strengthRandomState);
 }
 
 void drawRootMargins(const MoveList& moves) {

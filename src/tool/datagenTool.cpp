@@ -18,6 +18,7 @@
 #include "board/moveGen.h"
 #include "board/setup.h"
 #include "board/state.h"
+#include "board/tables.h"
 #include "commands/state.h"
 #include "eval/network.h"
 #include "eval/pawnHash.h"
@@ -63,16 +64,8 @@ struct DatagenOptions {
     std::string evalFile;
 };
 
-uint64_t nextRandom(uint64_t& state) {
-    state += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 int randomBelow(uint64_t& state, int bound) {
-    return static_cast<int>(nextRandom(state) % static_cast<uint64_t>(bound));
+    return static_cast<int>(nextSplitMix(state) % static_cast<uint64_t>(bound));
 }
 
 // The move texts of every line of a PGN file, move numbers and results left out.

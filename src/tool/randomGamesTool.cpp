@@ -8,6 +8,7 @@
 #include "board/moveGen.h"
 #include "board/setup.h"
 #include "board/state.h"
+#include "board/tables.h"
 #include "notation/moveNotation.h"
 #include "tool/tool.h"
 
@@ -18,14 +19,6 @@ constexpr int MOVES_PER_LINE = 8;
 // More than the legal moves of any position.
 constexpr int MAX_LEGAL = 256;
 const char* const RESULTS[3] = {"1-0", "0-1", "1/2-1/2"};
-
-uint64_t nextRandom(uint64_t& state) {
-    state += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
 
 // Whether the short algebraic text of legal[index], written without disambiguation, names
 // that move alone: no other legal move takes a man of the same kind to the same square (a
@@ -42,9 +35,9 @@ bool isUnambiguous(const MoveList& legal, int index) {
 
 void writeGame(int number, int maxPlies, uint64_t& state) {
     newGame();
-    const char* result = RESULTS[nextRandom(state) % 3];
+    const char* result = RESULTS[nextSplitMix(state) % 3];
     std::printf("[Event \"random game\"]\n[Round \"%d\"]\n[Result \"%s\"]\n\n", number, result);
-    int plies = static_cast<int>(nextRandom(state) % static_cast<uint64_t>(maxPlies)) + 1;
+    int plies = static_cast<int>(nextSplitMix(state) % static_cast<uint64_t>(maxPlies)) + 1;
     char text[SAN_TEXT_SIZE];
     int chosen[MAX_LEGAL];
     MoveList legal;
@@ -56,7 +49,7 @@ void writeGame(int number, int maxPlies, uint64_t& state) {
                 chosen[count++] = i;
         if (count == 0)
             break;
-        int index = chosen[nextRandom(state) % static_cast<uint64_t>(count)];
+        int index = chosen[nextSplitMix(state) % static_cast<uint64_t>(count)];
         moveToSanText(legal, index, text);
         if (ply % 2 == 0)
             std::printf("%d. ", ply / 2 + 1);

@@ -9,6 +9,7 @@
 #include "board/attack.h"
 #include "board/makeMove.h"
 #include "board/moveGen.h"
+#include "board/tables.h"
 #include "evalFixture.h"
 
 namespace {
@@ -61,14 +62,6 @@ TEST_F(Network, BuiltInNetworkEqualsTheTrainersExpectations) {
     EXPECT_GE(checked, 100);
 }
 
-uint64_t nextRandom(uint64_t& state) {
-    state += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 // The kinds of move the accumulator updates treat apart.
 enum MoveKind { QUIET, CAPTURE, KING_SIDE, QUEEN_SIDE, EN_PASSANT, PROMOTION, KINDS };
 
@@ -108,10 +101,10 @@ TEST_F(Network, IncrementalAccumulatorsEqualAFreshOneAlongRandomLines) {
             MoveList& legal = played[depth];
             if (legal.empty())
                 break;
-            int chosen = static_cast<int>(nextRandom(state) % legal.size());
+            int chosen = static_cast<int>(nextSplitMix(state) % legal.size());
             for (int i = 0; i < legal.size(); ++i)
                 if (kindOf(legal[i]) != QUIET && kindOf(legal[i]) != CAPTURE &&
-                    nextRandom(state) % 2 == 0)
+                    nextSplitMix(state) % 2 == 0)
                     chosen = i;
             // The played move goes first, as unmakeMove takes the list and its index.
             Move move = legal[chosen];
@@ -121,7 +114,7 @@ TEST_F(Network, IncrementalAccumulatorsEqualAFreshOneAlongRandomLines) {
             if (kindOf(move) == PROMOTION)
                 ++promotionsSeen[move.promotion()];
             makeMove(legal, 0);
-            if (nextRandom(state) % 3 != 0) {
+            if (nextSplitMix(state) % 3 != 0) {
                 ASSERT_EQ(evaluateNetwork(), evaluateNetworkFromScratch())
                     << "round " << round << " ply " << depth;
             }
