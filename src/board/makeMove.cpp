@@ -345,3 +345,19 @@ bool boardIsConsistent() {
         recounted.blackKingSquare = board.blackKingSquare;
     return sameBoard(saved, recounted, false);
 }
+
+bool repeatsGamePosition() {
+    const uint64_t current = board.signature;
+    int index = plyCount - 1;
+    if (reversibleHistory[index] != 1)
+        return false;
+    for (--index; index >= 0; --index) {
+        if (signatureHistory[index] == current)
+            return true;
+        if (reversibleHistory[index] != 1)
+            return false;
+    }
+    // The position before the first move: the first one's signature with its change undone,
+    // as unmakeMove undoes it.
+    return (signatureHistory[0] ^ undoHistory[0].key ^ sideKey) == current;
+}

@@ -120,25 +120,6 @@ long long saturatedSum(long long a, long long b) {
     return sum;
 }
 
-// Whether the position that the last move made stood on the board before in this game. A
-// capture or pawn move makes every earlier position unreachable, so the scan stops at the last
-// irreversible move; a game of reversible moves only goes back to its starting position.
-bool repeatsGamePosition() {
-    const uint64_t current = board.signature;
-    int index = plyCount - 1;
-    if (reversibleHistory[index] != 1)
-        return false;
-    for (--index; index >= 0; --index) {
-        if (signatureHistory[index] == current)
-            return true;
-        if (reversibleHistory[index] != 1)
-            return false;
-    }
-    // The position before the first move: the first one's signature with its change undone,
-    // as unmakeMove undoes it.
-    return (signatureHistory[0] ^ undoHistory[0].key ^ sideKey) == current;
-}
-
 // The signature leaves out castling rights and en passant, and two positions may share one, so
 // a stored move can be illegal on the board it is probed for: such moves are never offered.
 // Nor is a move back into a position of the game, which would lead the game into a

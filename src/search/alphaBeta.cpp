@@ -46,7 +46,8 @@ bool isKiller(Move move, int ply) {
     return ply < KILLER_PLIES && (sameMove(move, killer1[ply]) || sameMove(move, killer2[ply]));
 }
 
-bool isMateScore(int score) {
+// A bound at or beyond MATE_BOUND, which no static margin reaches.
+bool reachesMateBound(int score) {
     return score >= MATE_BOUND || score <= -MATE_BOUND;
 }
 
@@ -105,7 +106,7 @@ int staticValueOf(NodeFacts& node) {
 // Whether the static value may judge the node: a null window, no check, off the principal
 // line, and beta no mate score, which no static margin can reach.
 bool isStaticallyJudged(const NodeFacts& node, int alpha, int beta) {
-    return beta - alpha == 1 && !node.inCheck && !followPv && !isMateScore(beta);
+    return beta - alpha == 1 && !node.inCheck && !followPv && !reachesMateBound(beta);
 }
 
 // Reverse futility: near the leaves, a static value far above beta cuts the node at once.
@@ -130,7 +131,7 @@ bool isFutile(NodeFacts& node, int depth, int alpha) {
 // reduction grows with the depth and the margin. 0 where the node does not pass.
 int adaptiveNullReduction(NodeFacts& node, int depth, int beta) {
     int staticValue = staticValueOf(node);
-    if (staticValue < beta || isMateScore(beta))
+    if (staticValue < beta || reachesMateBound(beta))
         return 0;
     int margin = (staticValue - beta) / NULL_MARGIN_STEP;
     return NULL_MOVE_REDUCTION + 4 * (depth / (4 * NULL_DEPTH_STEP)) +

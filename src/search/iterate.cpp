@@ -47,6 +47,10 @@ constexpr int CLOCK_RESERVE = 1000;
 // level's share of it (a percentage) stays in range.
 constexpr long long NO_SOFT_LIMIT = LLONG_MAX / 100;
 
+bool isMateScore(int score) {
+    return score > MATE_BOUND || score < -MATE_BOUND;
+}
+
 // A mate score ends the search. Reductions and pruning can hide a shorter mate than the one
 // found, and so can the helpers' entries in the shared table, whose mates were found at other
 // plies; those searches go on until the iteration is MATE_MARGIN_PLIES deeper than the mate
@@ -128,10 +132,6 @@ int hashFullPerMille() {
     for (int i = 0; i < sample; ++i)
         used += readHashSlot(hashTable[i]).signature != 0;
     return sample > 0 ? used * 1000 / sample : 0;
-}
-
-bool isMateScore(int score) {
-    return score > MATE_BOUND || score < -MATE_BOUND;
 }
 
 // The moves to mate of a mate score: positive when the side to move mates, negative (or 0 when
@@ -297,7 +297,7 @@ int searchMultiPv(MoveList& line, int count) {
                 printThinking(shownLines[r], iterationDepth, scores[r]);
         if (mainSearchThread)
             lastScore = best;
-        if (best > MATE_BOUND || best < -MATE_BOUND)
+        if (isMateScore(best))
             return best;
         ++iterationDepth;
         if (iterationDepth > searchLimits.maxDepth)
@@ -506,7 +506,7 @@ RootPass searchRootMoves(MoveList& line, MoveList& shown, int depth, int alpha, 
         int low = pass.score - margin;
         int high = beta - margin;
         int score;
-        long long nodesBefore = nodeCount;
+        uint64_t nodesBefore = nodeCount;
         childLine.clear();
         if (followPv) {
             score = -alphaBeta(side ^ 1, 1, depth - 4, -high, -low, childLine);
@@ -595,7 +595,7 @@ int deepenWithWindows(MoveList& line, long long softTime) {
         } else {
             printPonderThinking(shown, iterationDepth, alpha);
         }
-        if ((alpha > MATE_BOUND || alpha < -MATE_BOUND) && isMateSettled(alpha))
+        if (isMateScore(alpha) && isMateSettled(alpha))
             return alpha;
         if (strengthLevel != 0) {
             // The next iteration would cost several times as much: past half the budget it

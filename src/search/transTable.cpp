@@ -130,15 +130,6 @@ int findLegalMove(MoveList& list, uint32_t move) {
     return -1;
 }
 
-// Whether the current position stood on the board before, after one of the moves since the
-// last irreversible one (the history holds the position after each move).
-bool repeatsEarlierPosition() {
-    for (int index = plyCount - 1; index > 0 && reversibleHistory[index] == 1; --index)
-        if (signatureHistory[index - 1] == board.signature)
-            return true;
-    return false;
-}
-
 void printPercentLine(const char* label, double percent) {
     std::cout << label << std::fixed << percent << "%%" << '\n';
 }
@@ -347,7 +338,6 @@ void lineFromTable(MoveList& list, int& score) {
 }
 
 void extendLineFromTable(MoveList& line, int length) {
-    uint64_t rootSignature = board.signature;
     for (int i = 0; i < line.size(); ++i)
         makeMove(line, i);
     MoveList candidates;
@@ -360,7 +350,7 @@ void extendLineFromTable(MoveList& line, int length) {
             break;
         line.push(candidates[index]);
         makeMove(line, line.size() - 1);
-        if (board.signature == rootSignature || repeatsEarlierPosition()) {
+        if (repeatsGamePosition()) {
             unmakeMove(line, line.size() - 1);
             line.pop();
             break;
