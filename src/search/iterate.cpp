@@ -210,6 +210,33 @@ void printThinkingLine(const MoveList& line, int depth, int score, bool ponder) 
 int searchFromRoot(MoveList& line, long long softTime);
 int deepenWithWindows(MoveList& line, long long softTime);
 
+// A helper's completed iteration, kept when it is deeper than any other helper's.
+void offerHelperLine(const MoveList& line, int score) {
+    if (line.empty())
+        return;
+    std::lock_guard<std::mutex> lock(helperResultMutex);
+    if (completedDepth <= helperResult.depth)
+        return;
+    helperResult.depth = completedDepth;
+    helperResult.score = score;
+    helperResult.line = line;
+}
+
+// After a search with helpers: the deepest helper's line replaces the main thread's when its
+// iteration went further (one a helper at a deeper start finished while the main thread was
+// still a depth behind), and is shown as the search's last line. A mate the main thread found,
+// analysis, pondering and several lines keep the main thread's own.
+void takeDeeperHelperLine(MoveList& line, int& score) {
+    std::lock_guard<std::mutex> lock(helperResultMutex);
+    HelperResult& found = helperResult;
+    if (found.depth <= completedDepth || completedDepth == 0 || isMateScore(score) ||
+        searchLimits.pondering || searchLimits.analyzing || multiPv > 1)
+        return;
+    line = found.line;
+    score = found.score;
+    printThinking(line, found.depth, score);
+}
+
 // A helper thread's search: the main thread's deepening on the helper's copy of the position,
 // silent, without a time limit of its own; the main thread stops it.
 void searchAsHelper() {
@@ -408,6 +435,7 @@ int searchPosition(MoveList& line, int bookAllowed) {
         startHelperThreads(searchThreads, searchAsHelper);
         int score = searchFromRoot(line, softTime);
         stopHelperThreads();
+        takeDeeperHelperLine(line, score);
         return score;
     }
     // The level spends its share of the time; the setting itself is kept for the next move.
@@ -433,6 +461,7 @@ int searchFromRoot(MoveList& line, long long softTime) {
         std::fflush(stdout);
     }
     nodeCount = 0;
+    completedDepth = 0;
     if (mainSearchThread)
         searchLimits.moveNow = 0;
     // The opponent's move ends a ponder search on the engine's own time, so it is looked for
@@ -566,6 +595,8 @@ int deepenWithWindows(MoveList& line, long long softTime) {
     showLine(shown, line);
     for (;;) {
         int depth = 4 * iterationDepth;
+        if (mainSearchThread)
+            mainIterationDepth.store(iterationDepth, std::memory_order_relaxed);
         nullMoveMade = 0;
         followPv = 1;
         orderMoves(0, rootMoves, firstMove);
@@ -589,7 +620,11 @@ int deepenWithWindows(MoveList& line, long long softTime) {
         }
         int alpha = pass.score;
         storeHash(alpha, pass.bestMove, depth, pass.flag);
-        if (!searchLimits.pondering) {
+        completedDepth = iterationDepth;
+        if (!mainSearchThread) {
+            // A helper's line goes to the main thread, not into the table over the main line.
+            offerHelperLine(line, alpha);
+        } else if (!searchLimits.pondering) {
             printThinking(shown, iterationDepth, alpha);
             writeLineToTable(line, alpha);
         } else {
@@ -605,6 +640,10 @@ int deepenWithWindows(MoveList& line, long long softTime) {
             levelNodeLimit = static_cast<uint64_t>(strengthNodeBudget);
         }
         ++iterationDepth;
+        if (!mainSearchThread) {
+            int mainDepth = mainIterationDepth.load(std::memory_order_relaxed);
+            iterationDepth = std::max(iterationDepth, mainDepth + helperDepthOffset);
+        }
         if (iterationDepth > searchLimits.maxDepth)
             return alpha;
         // Past half the soft limit the next iteration, which takes longer than all before it,

@@ -240,6 +240,21 @@ extern thread_local int helperDepthOffset;
 extern std::atomic<uint64_t> helperNodes;
 // Per search thread: part of a helper's nodeCount already added to helperNodes.
 extern thread_local uint64_t publishedNodes;
+// Per search thread: the last iteration the running search completed (0 before the first).
+extern thread_local int completedDepth;
+// The iteration the main thread is searching, shared: a helper that falls behind it goes on
+// from there.
+extern std::atomic<int> mainIterationDepth;
+// The deepest iteration any helper of the running search has completed, under
+// helperResultMutex: its depth (0 for none), score and line. The main thread plays it when it
+// is deeper than its own.
+struct HelperResult {
+    int depth;
+    int score;
+    MoveList line;
+};
+extern std::mutex helperResultMutex;
+extern HelperResult helperResult;
 // The pool: the helper threads created so far, and under poolMutex the round of work (raised
 // for every search that uses helpers), the helpers taking part in it, those that have copied
 // the position and those that have stopped, and the request to end (at exit).

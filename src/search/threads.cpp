@@ -95,6 +95,11 @@ int hardwareThreads() {
 
 void startHelperThreads(int count, void (*work)()) {
     helperNodes = 0;
+    {
+        std::lock_guard<std::mutex> lock(helperResultMutex);
+        helperResult.depth = 0;
+    }
+    mainIterationDepth = 0;
     int helpers = count - 1;
     if (helpers <= 0)
         return;
