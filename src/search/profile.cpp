@@ -10,6 +10,28 @@ namespace {
 
 const char* const PROFILE_NAMES[] = {"Default", "Strong"};
 
+// The Strong profile's techniques by the names the ini key "strongswitch" gives them.
+struct SwitchName {
+    const char* name;
+    bool SearchSwitches::*member;
+};
+const SwitchName SWITCH_NAMES[] = {
+    {"aspirationWindows", &SearchSwitches::aspirationWindows},
+    {"lateMoveReductions", &SearchSwitches::lateMoveReductions},
+    {"futilityPruning", &SearchSwitches::futilityPruning},
+    {"exchangeEvaluation", &SearchSwitches::exchangeEvaluation},
+    {"timeManager", &SearchSwitches::timeManager},
+    {"adaptiveNullMove", &SearchSwitches::adaptiveNullMove},
+    {"deltaPruning", &SearchSwitches::deltaPruning},
+    {"deepReverseFutility", &SearchSwitches::deepReverseFutility},
+};
+
+void applyStrongOverrides() {
+    for (const SwitchName& entry : SWITCH_NAMES)
+        if (strongSwitchSet.*entry.member)
+            searchSwitches.*entry.member = strongSwitchValue.*entry.member;
+}
+
 } // namespace
 
 void setSearchProfile(int profile) {
@@ -23,7 +45,21 @@ void setSearchProfile(int profile) {
     searchSwitches.adaptiveNullMove = strong;
     searchSwitches.deltaPruning = strong;
     searchSwitches.deepReverseFutility = strong;
+    if (strong)
+        applyStrongOverrides();
     networkEvaluation = strong && strongEvalNetwork;
+}
+
+bool overrideStrongSwitch(const char* name, bool on) {
+    for (const SwitchName& entry : SWITCH_NAMES) {
+        if (strcasecmp(name, entry.name) != 0)
+            continue;
+        strongSwitchSet.*entry.member = true;
+        strongSwitchValue.*entry.member = on;
+        setSearchProfile(searchProfile);
+        return true;
+    }
+    return false;
 }
 
 int findSearchProfile(const char* word) {

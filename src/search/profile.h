@@ -10,3 +10,6 @@ void setSearchProfile(int profile);
 int findSearchProfile(const char* word);
 // The name of a profile as the interfaces show it.
 const char* searchProfileName(int profile);
+// Turns the Strong profile's technique named name (case ignored) on or off, now if the Strong
+// profile is in force and whenever it is chosen again; false when no technique has that name.
+bool overrideStrongSwitch(const char* name, bool on);

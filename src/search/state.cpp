@@ -53,6 +53,8 @@ void (*lineInputTest)() = nullptr;
 // The profile chosen and its switches, written by setSearchProfile.
 int searchProfile = DEFAULT_PROFILE;
 SearchSwitches searchSwitches = {};
+SearchSwitches strongSwitchSet{};
+SearchSwitches strongSwitchValue{};
 // Playing strength (see the header); off until a level is set.
 int strengthLevel = 0;
 int strengthNodeBudget = 0;

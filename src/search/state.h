@@ -127,6 +127,11 @@ struct SearchSwitches {
 extern int searchProfile;
 // The techniques in force, set from searchProfile.
 extern SearchSwitches searchSwitches;
+// The developer's overrides of the Strong profile's techniques (ini key "strongswitch"): a
+// technique set in strongSwitchSet takes its value from strongSwitchValue whenever the Strong
+// profile is chosen, so that the profile can be matched with and without it.
+extern SearchSwitches strongSwitchSet;
+extern SearchSwitches strongSwitchValue;
 // Playing strength: the level on the rating-like scale, 0 for the full search (setStrength
 // writes it and the three values derived from it).
 extern int strengthLevel;

@@ -58,6 +58,17 @@ void setStrongEvalFromIni(const char* value) {
     setSearchProfile(searchProfile);
 }
 
+// The developer's override of one Strong-profile technique: "strongswitch NAME on|off".
+void setStrongSwitchFromIni(const char* value) {
+    char name[PROFILE_NAME_SIZE * 2];
+    const char* rest = value;
+    char word[PROFILE_NAME_SIZE];
+    if (readWord(value, name, sizeof name, &rest) == 0 || readWord(rest, word, sizeof word) == 0 ||
+        (std::strcmp(word, "on") != 0 && std::strcmp(word, "off") != 0) ||
+        !overrideStrongSwitch(name, std::strcmp(word, "on") == 0))
+        printErrorLine("Warning: unknown search switch or value (on or off), ignored");
+}
+
 // The keys whose lines go to the dispatcher whole. They follow the value keys in the order of
 // tests and cannot overlap one another, so they are tested together.
 bool isCommandLine(const char* line) {
@@ -88,6 +99,8 @@ int treatIniLine(const char* line) {
         setProfileFromIni(line + 7);
     } else if (startsWith(line, "threads")) {
         setSearchThreadsFromText("threads", line + 7);
+    } else if (startsWith(line, "strongswitch")) {
+        setStrongSwitchFromIni(line + 12);
     } else if (startsWith(line, "strongeval")) {
         setStrongEvalFromIni(line + 10);
     } else if (startsWith(line, "evalfile")) {

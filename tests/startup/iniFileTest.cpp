@@ -142,6 +142,32 @@ TEST_F(IniFile, StrongEvalSwitchesTheStrongProfilesEvaluation) {
     setSearchProfile(DEFAULT_PROFILE);
 }
 
+// A technique turned off by the developer's key stays off whenever the Strong profile is
+// chosen again, and never reaches the Default profile; a bad name or value changes nothing.
+TEST_F(IniFile, StrongSwitchOverridesOneTechniqueOfTheStrongProfile) {
+    treatIniLine("profile strong");
+    treatIniLine("strongswitch deltapruning off");
+    EXPECT_FALSE(searchSwitches.deltaPruning);
+    EXPECT_TRUE(searchSwitches.futilityPruning);
+    treatIniLine("profile default");
+    treatIniLine("profile strong");
+    EXPECT_FALSE(searchSwitches.deltaPruning);
+    for (const char* bad : {"strongswitch noSuchThing off", "strongswitch deltaPruning maybe",
+                            "strongswitch deltaPruning", "strongswitch"}) {
+        testing::internal::CaptureStdout();
+        treatIniLine(bad);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Warning: unknown search switch or value (on or off), ignored\n")
+            << bad;
+    }
+    EXPECT_FALSE(searchSwitches.deltaPruning);
+    treatIniLine("strongswitch deltaPruning on");
+    EXPECT_TRUE(searchSwitches.deltaPruning);
+    strongSwitchSet = SearchSwitches{};
+    setSearchProfile(DEFAULT_PROFILE);
+    EXPECT_FALSE(searchSwitches.deltaPruning);
+}
+
 TEST_F(IniFile, BookNameTakesTheProgramPathAndMustFit) {
     treatIniLine("book  openings.bk trailing");
     EXPECT_STREQ(bookState.fileName, "openings.bk");
