@@ -19,6 +19,7 @@
 #include "search/alphaBeta.h"
 #include "search/clock.h"
 #include "search/moveOrder.h"
+#include "search/profile.h"
 #include "search/state.h"
 #include "search/strength.h"
 #include "search/threads.h"
@@ -408,6 +409,15 @@ int hardMoveTime(int softTime) {
 }
 
 int searchPosition(MoveList& line, int bookAllowed) {
+    // A level plays the search it was calibrated with, the Default profile's, whatever the
+    // profile in force; that profile comes back after the move.
+    if (strengthLevel != 0 && searchProfile != DEFAULT_PROFILE) {
+        int profile = searchProfile;
+        setSearchProfile(DEFAULT_PROFILE);
+        int score = searchPosition(line, bookAllowed);
+        setSearchProfile(profile);
+        return score;
+    }
     if (searchLimits.xboardMode == 1 && searchLimits.xboardTiming == TIME_FROM_CLOCK &&
         !searchLimits.analyzing)
         searchLimits.searchTime = allotMoveTime();

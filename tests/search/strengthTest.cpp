@@ -5,6 +5,7 @@
 #include "search/alphaBeta.h"
 #include "search/iterate.h"
 #include "search/moveOrder.h"
+#include "search/profile.h"
 #include "searchFixture.h"
 
 namespace {
@@ -58,6 +59,18 @@ TEST_F(Strength, FixedSeedAndDepthPickTheSameMoveEveryRun) {
             EXPECT_EQ(nodeCount, nodes) << rating;
         }
     }
+}
+
+// A level plays the search it was calibrated with whatever the profile, which stays chosen.
+TEST_F(Strength, LevelSearchesAsTheDefaultProfileInTheStrongOne) {
+    Move played = levelMove(MIDDLEGAME, 1500, 42, 5);
+    uint64_t nodes = nodeCount;
+    setSearchProfile(STRONG_PROFILE);
+    EXPECT_EQ(levelMove(MIDDLEGAME, 1500, 42, 5).uInt, played.uInt);
+    EXPECT_EQ(nodeCount, nodes);
+    EXPECT_EQ(searchProfile, STRONG_PROFILE);
+    EXPECT_TRUE(searchSwitches.lateMoveReductions);
+    setSearchProfile(DEFAULT_PROFILE);
 }
 
 TEST_F(Strength, SeedsVaryTheChoiceAmongCloseMoves) {

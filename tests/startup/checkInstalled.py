@@ -142,12 +142,15 @@ def playGame(quon, workDirectory, dataDirectory):
 
 def checkThroughPath(quon, workDirectory, dataDirectory):
     """Started by its name through the PATH, argument 0 holds no directory."""
-    run = subprocess.run(unprivileged() + ["quon"], input=b"quit\n", stdout=subprocess.PIPE,
-                         stderr=subprocess.PIPE, cwd=workDirectory, timeout=60,
-                         env=engineEnvironment(os.path.dirname(quon)))
+    run = subprocess.run(unprivileged() + ["quon"], input=b"profile\nquit\n",
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=workDirectory,
+                         timeout=60, env=engineEnvironment(os.path.dirname(quon)))
     if run.returncode != 0 or run.stderr:
         raise Failure(f"through the PATH: status {run.returncode}, {run.stderr.decode()}")
     checkStartupLines(run.stdout, dataDirectory)
+    # The installed ini file chooses the Strong profile.
+    if b"search profile: Strong" not in run.stdout:
+        raise Failure("the installed engine does not play the Strong profile")
     usage = subprocess.run([quon, "--help"], stdout=subprocess.PIPE, env=engineEnvironment(),
                            timeout=30)
     if usage.returncode != 0 or dataDirectory.encode() not in usage.stdout:
@@ -187,9 +190,11 @@ def checkLayout(cmake, build, scratch):
         if not os.path.isfile(os.path.join(destination, "usr", name)):
             raise Failure("DESTDIR install lacks /usr/" + name)
     with open(os.path.join(destination, "usr/share/games/quon/quonx.ini")) as ini:
-        settings = [line for line in ini if line.strip() and not line.startswith("#")]
-    if settings:
-        raise Failure("the installed ini file sets values: " + "".join(settings))
+        settings = [line.split()[:2] for line in ini if line.strip() and not line.startswith("#")]
+    # Every interface gets the Strong profile without a setting; nothing else is set.
+    if settings != [["profile", "Strong"]]:
+        raise Failure("the installed ini file sets other values than the profile: " +
+                      str(settings))
     if shutil.which("man"):
         for page in ("quon.6", "quon-tool.6"):
             path = os.path.join(destination, "usr/share/man/man6", page)
