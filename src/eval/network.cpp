@@ -37,20 +37,9 @@ inline void addColumn(int16_t* values, int column) {
         values[i] = static_cast<int16_t>(values[i] + weights[i]);
 }
 
-inline void subtractColumn(int16_t* values, int column) {
-    const int16_t* weights = networkFeatureWeights + column;
-    for (int i = 0; i < NETWORK_HIDDEN; ++i)
-        values[i] = static_cast<int16_t>(values[i] - weights[i]);
-}
-
 void addMan(Accumulator& entry, int code, int sq) {
     addColumn(entry.values[0], featureIndex(0, code, sq));
     addColumn(entry.values[1], featureIndex(1, code, sq));
-}
-
-void removeMan(Accumulator& entry, int code, int sq) {
-    subtractColumn(entry.values[0], featureIndex(0, code, sq));
-    subtractColumn(entry.values[1], featureIndex(1, code, sq));
 }
 
 // The board's men summed from the biases.
@@ -63,22 +52,74 @@ void refreshAccumulator(Accumulator& entry) {
     }
 }
 
-// child = parent with the men that move changed: the mover, a captured man (beside its square
-// for en passant), a promotion's new man, and castling's rook.
-void updateAccumulator(const Accumulator& parent, Accumulator& child, Move move) {
-    std::memcpy(child.values, parent.values, sizeof child.values);
+// The men a move changes: at most two placed (the mover or a promotion's new man, castling's
+// rook) and two taken away (the mover, a captured man or castling's rook).
+struct ChangedMen {
+    int added[2][2];   // code and square
+    int removed[2][2]; // code and square
+    int addedCount = 0;
+    int removedCount = 0;
+    void add(int code, int sq) {
+        added[addedCount][0] = code;
+        added[addedCount++][1] = sq;
+    }
+    void remove(int code, int sq) {
+        removed[removedCount][0] = code;
+        removed[removedCount++][1] = sq;
+    }
+};
+
+// A column of zeros stands in for a change a move does not make, so that one loop serves
+// every move.
+alignas(64) const int16_t ZERO_COLUMN[NETWORK_HIDDEN] = {};
+
+const int16_t* columnOf(int view, const int (&man)[2]) {
+    return networkFeatureWeights + featureIndex(view, man[0], man[1]);
+}
+
+// The mover, a captured man (beside its square for en passant), a promotion's new man, and
+// castling's rook.
+ChangedMen changedMen(Move move) {
+    ChangedMen changed;
     int from = move.from(), to = move.to();
     int piece = move.piece(), captured = move.captured(), promotion = move.promotion();
-    removeMan(child, piece, from);
+    changed.remove(piece, from);
     int type = promotion & 7;
-    addMan(child, promotion != EMPTY && type != PAWN && type != KING ? promotion : piece, to);
+    changed.add(promotion != EMPTY && type != PAWN && type != KING ? promotion : piece, to);
     if (captured != EMPTY)
-        removeMan(child, captured, type == PAWN ? (piece & BLACK ? to + 8 : to - 8) : to);
+        changed.remove(captured, type == PAWN ? (piece & BLACK ? to + 8 : to - 8) : to);
     if (promotion != EMPTY && type == KING) {
         bool kingSide = to > from;
         int rook = (piece & BLACK) | ROOK;
-        removeMan(child, rook, kingSide ? to + 1 : to - 2);
-        addMan(child, rook, kingSide ? to - 1 : to + 1);
+        changed.remove(rook, kingSide ? to + 1 : to - 2);
+        changed.add(rook, kingSide ? to - 1 : to + 1);
+    }
+    return changed;
+}
+
+// The loops that the evaluation spends its time in are compiled twice on x86-64, for any
+// processor and for AVX2, and the processor's best is chosen when the program starts; the
+// results are the same integers.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+#define NETWORK_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define NETWORK_KERNEL
+#endif
+
+// child = parent with the men that move changed, each view in one pass.
+NETWORK_KERNEL void updateAccumulator(const Accumulator& parent, Accumulator& child, Move move) {
+    ChangedMen changed = changedMen(move);
+    for (int view = 0; view < 2; ++view) {
+        const int16_t* add0 = columnOf(view, changed.added[0]);
+        const int16_t* add1 =
+            changed.addedCount > 1 ? columnOf(view, changed.added[1]) : ZERO_COLUMN;
+        const int16_t* remove0 = columnOf(view, changed.removed[0]);
+        const int16_t* remove1 =
+            changed.removedCount > 1 ? columnOf(view, changed.removed[1]) : ZERO_COLUMN;
+        const int16_t* from = parent.values[view];
+        int16_t* values = child.values[view];
+        for (int i = 0; i < NETWORK_HIDDEN; ++i)
+            values[i] = static_cast<int16_t>(from[i] + add0[i] + add1[i] - remove0[i] - remove1[i]);
     }
 }
 
@@ -92,7 +133,7 @@ inline int activated(int value) {
     return value < 0 ? 0 : value > NETWORK_ACTIVATION_MAX ? NETWORK_ACTIVATION_MAX : value;
 }
 
-int outputOf(const Accumulator& entry) {
+NETWORK_KERNEL int outputOf(const Accumulator& entry) {
     const int16_t* own = entry.values[board.sideToMove];
     const int16_t* other = entry.values[board.sideToMove ^ 1];
     int32_t sum = 0;
