@@ -1,6 +1,7 @@
 // Static exchange evaluation on the target square of a capture, under a changing occupancy.
 #include "search/exchange.h"
 
+#include "board/bitboard.h"
 #include "board/state.h"
 
 namespace {
@@ -12,26 +13,44 @@ constexpr int EXCHANGE_VALUE[16] = {0, 300, 100, 10000, 0, 300, 500, 900,
 // Longest possible exchange: every man of both sides takes once.
 constexpr int MAX_EXCHANGE = 34;
 
-constexpr int ROOK_STEPS[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-constexpr int BISHOP_STEPS[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-
-// The first occupied square along each of four directions from sq (file and rank steps).
-BitBoard rayHits(int sq, BitBoard occupied, const int (&steps)[4][2]) {
-    BitBoard hits = 0;
-    for (const auto& step : steps) {
-        int file = sq % 8 + step[0];
-        int rank = sq / 8 + step[1];
-        while (file >= 0 && file < 8 && rank >= 0 && rank < 8) {
-            int target = rank * 8 + file;
-            if (occupied & squareBit[target]) {
-                hits |= squareBit[target];
-                break;
-            }
-            file += step[0];
-            rank += step[1];
+// The squares from each square to the edge along each of the eight directions: file and rank
+// steps, the first four (east, north, north-east, north-west) towards higher square numbers.
+constexpr int DIRECTION_STEPS[8][2] = {{1, 0},  {0, 1},  {1, 1},   {-1, 1},
+                                       {-1, 0}, {0, -1}, {-1, -1}, {1, -1}};
+struct Rays {
+    BitBoard squares[8][64];
+};
+constexpr Rays makeRays() {
+    Rays rays{};
+    for (int direction = 0; direction < 8; ++direction)
+        for (int sq = 0; sq < 64; ++sq) {
+            int file = sq % 8 + DIRECTION_STEPS[direction][0];
+            int rank = sq / 8 + DIRECTION_STEPS[direction][1];
+            for (; file >= 0 && file < 8 && rank >= 0 && rank < 8;
+                 file += DIRECTION_STEPS[direction][0], rank += DIRECTION_STEPS[direction][1])
+                rays.squares[direction][sq] |= 1ULL << (rank * 8 + file);
         }
-    }
-    return hits;
+    return rays;
+}
+constexpr Rays RAYS = makeRays();
+
+// The first occupied square along a direction from sq: the nearest is the lowest member of
+// the ray's men when the direction rises, the highest when it falls.
+BitBoard rayHit(int direction, int sq, BitBoard occupied) {
+    BitBoard men = RAYS.squares[direction][sq] & occupied;
+    if (men == 0)
+        return 0;
+    return 1ULL << (direction < 4 ? lowestMember(men) : 63 - __builtin_clzll(men));
+}
+
+BitBoard rookRayHits(int sq, BitBoard occupied) {
+    return rayHit(0, sq, occupied) | rayHit(1, sq, occupied) | rayHit(4, sq, occupied) |
+           rayHit(5, sq, occupied);
+}
+
+BitBoard bishopRayHits(int sq, BitBoard occupied) {
+    return rayHit(2, sq, occupied) | rayHit(3, sq, occupied) | rayHit(6, sq, occupied) |
+           rayHit(7, sq, occupied);
 }
 
 // Every man of either side in occupied that attacks sq, sliders seen through the squares
@@ -40,12 +59,11 @@ BitBoard attackersOf(int sq, BitBoard occupied) {
     BitBoard rooks = board.whiteRooks | board.blackRooks | board.whiteQueens | board.blackQueens;
     BitBoard bishops =
         board.whiteBishops | board.blackBishops | board.whiteQueens | board.blackQueens;
-    BitBoard attackers = (KNIGHT_ATTACKS[sq] & (board.whiteKnights | board.blackKnights)) |
-                         (KING_ATTACKS[sq] & (board.whiteKing | board.blackKing)) |
-                         (BLACK_PAWN_ATTACKS[sq] & board.whitePawns) |
-                         (WHITE_PAWN_ATTACKS[sq] & board.blackPawns) |
-                         (rayHits(sq, occupied, ROOK_STEPS) & rooks) |
-                         (rayHits(sq, occupied, BISHOP_STEPS) & bishops);
+    BitBoard attackers =
+        (KNIGHT_ATTACKS[sq] & (board.whiteKnights | board.blackKnights)) |
+        (KING_ATTACKS[sq] & (board.whiteKing | board.blackKing)) |
+        (BLACK_PAWN_ATTACKS[sq] & board.whitePawns) | (WHITE_PAWN_ATTACKS[sq] & board.blackPawns) |
+        (rookRayHits(sq, occupied) & rooks) | (bishopRayHits(sq, occupied) & bishops);
     return attackers & occupied;
 }
 
