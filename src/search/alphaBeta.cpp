@@ -41,12 +41,13 @@ constexpr int LMR_DEEP_MOVES = 8;
 constexpr int NULL_DEPTH_STEP = 4;
 constexpr int NULL_MARGIN_STEP = 200;
 constexpr int NULL_MARGIN_MAX = 2;
-// Late move reductions from the table: log(depth) * log(move number) / REDUCTION_DIVISOR plies,
-// from REDUCTION_MIN_DEPTH on and never for the first move; a history counter at or above
-// REDUCTION_GOOD_HISTORY (two cut-offs six plies from the leaves) takes a ply off.
+// Late move reductions from the table: log(depth) * log(move number) / REDUCTION_DIVISOR plies
+// rounded to whole plies, from REDUCTION_MIN_DEPTH on and never for the first move. A history
+// counter worth REDUCTION_GOOD_HISTORY cut-offs at the node's depth takes a ply off, one that
+// never counted a cut-off adds one.
 constexpr double REDUCTION_DIVISOR = 2.25;
 constexpr int REDUCTION_MIN_DEPTH = 3 * 4;
-constexpr int REDUCTION_GOOD_HISTORY = 2 * 24 * 24;
+constexpr int REDUCTION_GOOD_HISTORY = 16;
 // Late move pruning: up to this many quarter plies from the leaves, the quiet moves after
 // LATE_PRUNING_BASE + plies * plies searched ones (half as many when not improving).
 constexpr int LATE_PRUNING_DEPTH = 3 * 4;
@@ -228,8 +229,11 @@ int tableReduction(Move move, int ply, int depth, int childDepth, int movesBefor
     int reduction = REDUCTION_TABLE[plies][number];
     reduction -= 4 * (pvNode + checks + isKiller(move, ply));
     reduction += improving ? 0 : 4;
-    if (historyTable[move.from()][move.to()] >= REDUCTION_GOOD_HISTORY)
+    int history = historyTable[move.from()][move.to()];
+    if (history >= REDUCTION_GOOD_HISTORY * depth * depth)
         reduction -= 4;
+    else if (history <= 0)
+        reduction += 4;
     return std::max(0, std::min(reduction, childDepth - 4));
 }
 
@@ -241,13 +245,29 @@ int lateMoveLimit(int depth, bool improving) {
 }
 
 // Exchange pruning: whether move, for the side to move before it is made, loses more in the
-// exchange on its target square than the margin for depth allows. Promotions never do.
+// exchange on its target square than the margin for depth allows. Promotions never do, nor
+// captures of a man worth as much as the capturer; a target square the opponent does not
+// attack spares the exchange.
 bool losesTooMuch(Move move, int depth) {
-    if (isRealPromotion(move))
+    bool quiet = move.captured() == EMPTY;
+    if (isRealPromotion(move) ||
+        (!quiet && orderingValue[move.captured()] >= orderingValue[move.piece()]) ||
+        !isAttacked(board.sideToMove ^ 1, squareBit[move.to()]))
         return false;
     int plies = (depth + 3) / 4;
-    int margin = isQuietMove(move) ? QUIET_EXCHANGE_MARGIN : CAPTURE_EXCHANGE_MARGIN;
+    int margin = quiet ? QUIET_EXCHANGE_MARGIN : CAPTURE_EXCHANGE_MARGIN;
     return staticExchange(move) < -margin * plies;
+}
+
+// Late move pruning and exchange pruning, decided before the move is made, never for the
+// first move: a quiet move once pruneAfter moves were searched (0: no such limit), and with
+// weighExchange a move that loses too much in the exchange.
+bool isPrunedUnmade(Move move, int depth, int movesBefore, int pruneAfter, bool weighExchange) {
+    if (movesBefore == 0)
+        return false;
+    if (pruneAfter > 0 && movesBefore >= pruneAfter && isQuietMove(move))
+        return true;
+    return weighExchange && losesTooMuch(move, depth);
 }
 
 // Whether the node tests its table move for a singular extension: a deep node whose entry
@@ -308,8 +328,8 @@ void initReductionTable() {
             REDUCTION_TABLE[plies][number] =
                 plies < 1 || number < 1
                     ? 0
-                    : static_cast<int>(
-                          std::lround(4 * std::log(plies) * std::log(number) / REDUCTION_DIVISOR));
+                    : 4 * static_cast<int>(
+                              std::lround(std::log(plies) * std::log(number) / REDUCTION_DIVISOR));
 }
 
 bool isDrawByRule() {
@@ -426,16 +446,17 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
                          : 0;
     bool weighExchange =
         searchSwitches.exchangePruning && judged && depth <= EXCHANGE_PRUNING_DEPTH;
-    // Only the pruning and the late move reductions ask whether a move is quiet.
-    bool weighQuiet = futile || searchSwitches.lateMoveReductions || pruneAfter > 0 ||
-                      weighExchange || searchSwitches.reductionTable;
+    // Only futility, late move reductions and the table's reductions ask whether a move is
+    // quiet.
+    bool weighQuiet = futile || searchSwitches.lateMoveReductions || searchSwitches.reductionTable;
     int legalCount = 0;
     // 7. The moves: illegal ones skipped, checks extended near the root.
     for (int i = 0; i < moves.size(); ++i) {
         if (testing && moves[i].low24() == excluded.low24())
             continue;
-        // The exchange is weighed before the move is made.
-        bool losing = weighExchange && legalCount > 0 && losesTooMuch(moves[i], depth);
+        if ((pruneAfter > 0 || weighExchange) &&
+            isPrunedUnmade(moves[i], depth, legalCount, pruneAfter, weighExchange))
+            continue;
         makeMove(moves, i);
         // The child probes its slot first thing: let it arrive during the legality test.
         prefetchHash();
@@ -447,8 +468,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         bool givesCheck = (mayExtend || weighQuiet) && isAttacked(side, kingOf(them));
         int extension = mayExtend && givesCheck ? 1 : 0;
         bool quiet = weighQuiet && !node.inCheck && !givesCheck && isQuietMove(move);
-        bool late = pruneAfter > 0 && legalCount >= pruneAfter;
-        if (legalCount > 0 && ((quiet && (futile || late)) || (losing && !givesCheck))) {
+        if (futile && quiet && legalCount > 0) {
             unmakeMove(moves, i);
             continue;
         }
