@@ -54,7 +54,7 @@ constexpr int LATE_PRUNING_DEPTH = 3 * 4;
 constexpr int LATE_PRUNING_BASE = 3;
 // Exchange pruning: up to this many quarter plies from the leaves, the moves that lose more
 // than their margin per ply left in the exchange on their target square.
-constexpr int EXCHANGE_PRUNING_DEPTH = 4 * 4;
+constexpr int EXCHANGE_PRUNING_DEPTH = 2 * 4;
 constexpr int QUIET_EXCHANGE_MARGIN = 60;
 constexpr int CAPTURE_EXCHANGE_MARGIN = 100;
 // Internal iterative reduction: from this depth a node without a table move loses a ply.
@@ -259,16 +259,7 @@ bool losesTooMuch(Move move, int depth) {
     return staticExchange(move) < -margin * plies;
 }
 
-// Late move pruning and exchange pruning, decided before the move is made, never for the
-// first move: a quiet move once pruneAfter moves were searched (0: no such limit), and with
-// weighExchange a move that loses too much in the exchange.
-bool isPrunedUnmade(Move move, int depth, int movesBefore, int pruneAfter, bool weighExchange) {
-    if (movesBefore == 0)
-        return false;
-    if (pruneAfter > 0 && movesBefore >= pruneAfter && isQuietMove(move))
-        return true;
-    return weighExchange && losesTooMuch(move, depth);
-}
+
 
 // Whether the node tests its table move for a singular extension: a deep node whose entry
 // holds a move with a lower bound or exact score, no mate, searched nearly as deep; none
@@ -446,16 +437,16 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
                          : 0;
     bool weighExchange =
         searchSwitches.exchangePruning && judged && depth <= EXCHANGE_PRUNING_DEPTH;
-    // Only futility, late move reductions and the table's reductions ask whether a move is
-    // quiet.
-    bool weighQuiet = futile || searchSwitches.lateMoveReductions || searchSwitches.reductionTable;
+    // Only the pruning of quiet moves and the reductions ask whether a move is quiet.
+    bool weighQuiet = futile || pruneAfter > 0 || searchSwitches.lateMoveReductions ||
+                      searchSwitches.reductionTable;
     int legalCount = 0;
     // 7. The moves: illegal ones skipped, checks extended near the root.
     for (int i = 0; i < moves.size(); ++i) {
         if (testing && moves[i].low24() == excluded.low24())
             continue;
-        if ((pruneAfter > 0 || weighExchange) &&
-            isPrunedUnmade(moves[i], depth, legalCount, pruneAfter, weighExchange))
+        // Exchange pruning decides before the move is made, and never for the first move.
+        if (weighExchange && legalCount > 0 && losesTooMuch(moves[i], depth))
             continue;
         makeMove(moves, i);
         // The child probes its slot first thing: let it arrive during the legality test.
@@ -468,7 +459,9 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         bool givesCheck = (mayExtend || weighQuiet) && isAttacked(side, kingOf(them));
         int extension = mayExtend && givesCheck ? 1 : 0;
         bool quiet = weighQuiet && !node.inCheck && !givesCheck && isQuietMove(move);
-        if (futile && quiet && legalCount > 0) {
+        // Futility and late move pruning skip quiet moves after the first, never a check.
+        bool late = pruneAfter > 0 && legalCount >= pruneAfter;
+        if ((futile || late) && quiet && legalCount > 0) {
             unmakeMove(moves, i);
             continue;
         }
