@@ -259,8 +259,6 @@ bool losesTooMuch(Move move, int depth) {
     return staticExchange(move) < -margin * plies;
 }
 
-
-
 // Whether the node tests its table move for a singular extension: a deep node whose entry
 // holds a move with a lower bound or exact score, no mate, searched nearly as deep; none
 // inside another test and none once the line has used its budget.
