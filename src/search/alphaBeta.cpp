@@ -1,12 +1,16 @@
 // The full-width alpha-beta search below the root and the draw test by rule.
 #include "search/alphaBeta.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "board/attack.h"
 #include "board/makeMove.h"
 #include "board/moveGen.h"
 #include "board/state.h"
 #include "eval/evaluate.h"
 #include "search/clock.h"
+#include "search/exchange.h"
 #include "search/moveOrder.h"
 #include "search/quiesce.h"
 #include "search/state.h"
@@ -37,6 +41,31 @@ constexpr int LMR_DEEP_MOVES = 8;
 constexpr int NULL_DEPTH_STEP = 4;
 constexpr int NULL_MARGIN_STEP = 200;
 constexpr int NULL_MARGIN_MAX = 2;
+// Late move reductions from the table: log(depth) * log(move number) / REDUCTION_DIVISOR plies
+// rounded to whole plies, from REDUCTION_MIN_DEPTH on and never for the first move. A history
+// counter worth REDUCTION_GOOD_HISTORY cut-offs at the node's depth takes a ply off, one that
+// never counted a cut-off adds one.
+constexpr double REDUCTION_DIVISOR = 2.25;
+constexpr int REDUCTION_MIN_DEPTH = 3 * 4;
+constexpr int REDUCTION_GOOD_HISTORY = 16;
+// Late move pruning: up to this many quarter plies from the leaves, the quiet moves after
+// LATE_PRUNING_BASE + plies * plies searched ones (half as many when not improving).
+constexpr int LATE_PRUNING_DEPTH = 3 * 4;
+constexpr int LATE_PRUNING_BASE = 3;
+// Exchange pruning: up to this many quarter plies from the leaves, the moves that lose more
+// than their margin per ply left in the exchange on their target square.
+constexpr int EXCHANGE_PRUNING_DEPTH = 2 * 4;
+constexpr int QUIET_EXCHANGE_MARGIN = 60;
+constexpr int CAPTURE_EXCHANGE_MARGIN = 100;
+// Internal iterative reduction: from this depth a node without a table move loses a ply.
+constexpr int ITERATIVE_REDUCTION_DEPTH = 4 * 4;
+// Singular extension: from SINGULAR_MIN_DEPTH, a table move whose lower bound or exact score
+// is at most SINGULAR_ENTRY_SLACK shallower than the node; the other moves must stay below
+// its score less SINGULAR_MARGIN per ply of depth. At most SINGULAR_BUDGET on one line.
+constexpr int SINGULAR_MIN_DEPTH = 8 * 4;
+constexpr int SINGULAR_ENTRY_SLACK = 3 * 4;
+constexpr int SINGULAR_MARGIN = 2;
+constexpr int SINGULAR_BUDGET = 4;
 
 const BitBoard& kingOf(int side) {
     return side == WHITE_SIDE ? board.whiteKing : board.blackKing;
@@ -59,13 +88,14 @@ void copyLine(MoveList& line, Move first, const MoveList& rest) {
 }
 
 // The table's verdict on the node: true with score set when an entry deep enough answers it
-// (EXACT with a move, which becomes line) or cuts it (a bound outside the window); any entry
-// of the position gives hashMove.
+// (EXACT with a move, which becomes line) or cuts it (a bound outside the window). entry is
+// the position's entry, all zero when the slot holds none.
 bool probeTable(const HashSlot& slot, int depth, int alpha, int beta, MoveList& line,
-                Move& hashMove, int& score) {
-    HashEntry entry;
-    if (!probeHashAt(slot, entry))
+                HashEntry& entry, int& score) {
+    if (!probeHashAt(slot, entry)) {
+        entry = HashEntry{};
         return false;
+    }
     if (depth <= entry.depth) {
         int flag = entry.flag();
         if (flag == EXACT && entry.move() != 0) {
@@ -83,7 +113,6 @@ bool probeTable(const HashSlot& slot, int depth, int alpha, int beta, MoveList& 
             return true;
         }
     }
-    hashMove = Move{entry.move()};
     return false;
 }
 
@@ -178,6 +207,86 @@ int lateMoveReduction(Move move, int ply, int depth, int movesBefore) {
     return movesBefore >= LMR_DEEP_MOVES && depth >= 2 * LMR_MIN_DEPTH ? 8 : 4;
 }
 
+// Records the node's static value for its grandchildren and tells whether the side is
+// improving: its static value at least the one two plies up. A node in check, or one with no
+// value two plies up, counts as improving.
+bool noteStaticValue(NodeFacts& node, int ply) {
+    plyStaticValues[ply] = node.inCheck ? NO_STATIC_VALUE : staticValueOf(node);
+    // The root (ply 0) records nothing, so the first value to compare with is at ply 1.
+    if (node.inCheck || ply < 3 || plyStaticValues[ply - 2] == NO_STATIC_VALUE)
+        return true;
+    return plyStaticValues[ply] >= plyStaticValues[ply - 2];
+}
+
+// The table's reduction in quarter plies of a quiet move after movesBefore legal ones, which
+// searched with childDepth would leave at least one ply before the quiescence search.
+int tableReduction(Move move, int ply, int depth, int childDepth, int movesBefore, bool pvNode,
+                   bool checks, bool improving) {
+    if (depth < REDUCTION_MIN_DEPTH || movesBefore < 1)
+        return 0;
+    int plies = std::min(depth / 4, REDUCTION_TABLE_SIZE - 1);
+    int number = std::min(movesBefore + 1, REDUCTION_TABLE_SIZE - 1);
+    int reduction = REDUCTION_TABLE[plies][number];
+    reduction -= 4 * (pvNode + checks + isKiller(move, ply));
+    reduction += improving ? 0 : 4;
+    int history = historyTable[move.from()][move.to()];
+    if (history >= REDUCTION_GOOD_HISTORY * depth * depth)
+        reduction -= 4;
+    else if (history <= 0)
+        reduction += 4;
+    return std::max(0, std::min(reduction, childDepth - 4));
+}
+
+// Late move pruning's count of searched moves after which the quiet ones are skipped.
+int lateMoveLimit(int depth, bool improving) {
+    int plies = (depth + 3) / 4;
+    int limit = LATE_PRUNING_BASE + plies * plies;
+    return improving ? limit : limit / 2;
+}
+
+// Exchange pruning: whether move, for the side to move before it is made, loses more in the
+// exchange on its target square than the margin for depth allows. Promotions never do, nor
+// captures of a man worth as much as the capturer; a target square the opponent does not
+// attack spares the exchange.
+bool losesTooMuch(Move move, int depth) {
+    bool quiet = move.captured() == EMPTY;
+    if (isRealPromotion(move) ||
+        (!quiet && orderingValue[move.captured()] >= orderingValue[move.piece()]) ||
+        !isAttacked(board.sideToMove ^ 1, squareBit[move.to()]))
+        return false;
+    int plies = (depth + 3) / 4;
+    int margin = quiet ? QUIET_EXCHANGE_MARGIN : CAPTURE_EXCHANGE_MARGIN;
+    return staticExchange(move) < -margin * plies;
+}
+
+// Whether the node tests its table move for a singular extension: a deep node whose entry
+// holds a move with a lower bound or exact score, no mate, searched nearly as deep; none
+// inside another test and none once the line has used its budget.
+bool isSingularCandidate(const HashEntry& entry, int depth) {
+    int flag = entry.flag();
+    return depth >= SINGULAR_MIN_DEPTH && entry.move() != 0 && (flag == BETA || flag == EXACT) &&
+           entry.depth >= depth - SINGULAR_ENTRY_SLACK && !reachesMateBound(entry.score) &&
+           !singularTestRunning && singularExtensions < SINGULAR_BUDGET;
+}
+
+// Searches the node's other moves at half its depth with a null window below the entry's
+// score less the margin: true when all of them stay below, so that the table move alone holds
+// the score. The test is a search of the same position at the same ply, before the node
+// generates its own moves; it leaves followPv as it was.
+bool isSingular(int side, int ply, int depth, const HashEntry& entry) {
+    int singularBeta = entry.score - SINGULAR_MARGIN * (depth / 4);
+    int savedFollowPv = followPv;
+    excludedMoves[ply] = Move{entry.move()};
+    singularTestRunning = 1;
+    // A null-window node never fills its line; the list is the next ply's, free until the
+    // node's children use it.
+    int score = alphaBeta(side, ply, depth / 2, singularBeta - 1, singularBeta, plyLines[ply + 1]);
+    singularTestRunning = 0;
+    excludedMoves[ply] = Move{0};
+    followPv = savedFollowPv;
+    return !searchLimits.moveNow && score < singularBeta;
+}
+
 // Searches the move just made for the opponent (them) with childDepth quarter plies left. A
 // reduced search that stays at or below alpha settles the move; one that rises is searched
 // again at the full depth, with the full window until alpha has risen and after that with a
@@ -201,6 +310,16 @@ int searchMove(int them, int ply, int childDepth, int reduction, int alpha, int 
 }
 
 } // namespace
+
+void initReductionTable() {
+    for (int plies = 0; plies < REDUCTION_TABLE_SIZE; ++plies)
+        for (int number = 0; number < REDUCTION_TABLE_SIZE; ++number)
+            REDUCTION_TABLE[plies][number] =
+                plies < 1 || number < 1
+                    ? 0
+                    : 4 * static_cast<int>(
+                              std::lround(std::log(plies) * std::log(number) / REDUCTION_DIVISOR));
+}
 
 bool isDrawByRule() {
     repetitionCount = 0;
@@ -226,16 +345,22 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     // 1. Draw by repetition or the reversible-move rule.
     // Every store of this node is made while the board shows the node's own position.
     HashSlot& slot = currentHashSlot();
+    // A singular test searches its node's position without one move: it neither takes the
+    // table's answer for the whole node nor writes over it.
+    Move excluded = excludedMoves[ply];
+    bool testing = excluded.uInt != 0;
     if (isDrawByRule()) {
-        storeHashAt(slot, DRAW_SCORE, Move{0}, depth, EXACT);
+        if (!testing)
+            storeHashAt(slot, DRAW_SCORE, Move{0}, depth, EXACT);
         return DRAW_SCORE;
     }
 
     // 2. Table probe: a deep enough entry answers or cuts; any entry gives the move tried first.
-    Move hashMove{0};
+    HashEntry entry{};
     int tableScore = 0;
-    if (probeTable(slot, depth, alpha, beta, line, hashMove, tableScore))
+    if (!testing && probeTable(slot, depth, alpha, beta, line, entry, tableScore))
         return tableScore;
+    Move hashMove{entry.move()};
 
     // 3. Horizon: the quiescence search takes over.
     if (depth < 1) {
@@ -244,7 +369,9 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         int score = quiesce(side, ply, depth, alpha, beta);
         if (searchLimits.moveNow)
             return 0;
-        storeHashAt(slot, score, Move{0}, depth, EXACT);
+        // A quiescence search that uses the table stores its own bound there.
+        if (!searchSwitches.quiescenceTable)
+            storeHashAt(slot, score, Move{0}, depth, EXACT);
         return score;
     }
 
@@ -254,10 +381,18 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
 
     int them = side ^ 1;
     NodeFacts node{isAttacked(them, kingOf(side)) != 0, false, 0};
+    bool improving = true;
+    if (searchSwitches.reductionTable || searchSwitches.lateMovePruning)
+        improving = noteStaticValue(node, ply);
+    // Internal iterative reduction: without a move from the table the node's ordering is
+    // poor, and a shallower search finds one for the next iteration sooner.
+    if (searchSwitches.iterativeReduction && !testing && depth >= ITERATIVE_REDUCTION_DEPTH &&
+        hashMove.uInt == 0)
+        depth -= 4;
 
     // 4. Near the leaves of a null-window node the static value decides.
     bool futile = false;
-    if (searchSwitches.futilityPruning && isStaticallyJudged(node, alpha, beta)) {
+    if (searchSwitches.futilityPruning && !testing && isStaticallyJudged(node, alpha, beta)) {
         if (reverseFutility(node, depth, beta)) {
             nullMoveMade = 0;
             return beta;
@@ -268,9 +403,18 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     // 5. Null move, never twice in a row.
     if (nullMoveMade) {
         nullMoveMade = 0;
-    } else if (int reduction = nullMoveReduction(node, side, depth, beta);
+    } else if (int reduction = testing ? 0 : nullMoveReduction(node, side, depth, beta);
                reduction > 0 && tryNullMove(slot, side, ply, depth, beta, reduction)) {
         return searchLimits.moveNow ? 0 : beta;
+    }
+
+    bool mayExtend = ply <= 2 * iterationDepth;
+    // The singular test: the table move is searched a ply deeper when no other comes near it.
+    bool singular = false;
+    if (searchSwitches.singularExtension && mayExtend && isSingularCandidate(entry, depth)) {
+        singular = isSingular(side, ply, depth, entry);
+        if (searchLimits.moveNow)
+            return 0;
     }
 
     // 6. Generation and ordering.
@@ -283,12 +427,25 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     Move bestMove{0};
     int flag = ALPHA;
     bool alphaRaised = false;
-    bool mayExtend = ply <= 2 * iterationDepth;
-    // Only futility and late move reductions ask whether a move is quiet.
-    bool weighQuiet = futile || searchSwitches.lateMoveReductions;
+    bool pvNode = beta - alpha > 1;
+    // Late move pruning and exchange pruning judge null-window nodes as futility does.
+    bool judged = isStaticallyJudged(node, alpha, beta);
+    int pruneAfter = searchSwitches.lateMovePruning && judged && depth <= LATE_PRUNING_DEPTH
+                         ? lateMoveLimit(depth, improving)
+                         : 0;
+    bool weighExchange =
+        searchSwitches.exchangePruning && judged && depth <= EXCHANGE_PRUNING_DEPTH;
+    // Only the pruning of quiet moves and the reductions ask whether a move is quiet.
+    bool weighQuiet = futile || pruneAfter > 0 || searchSwitches.lateMoveReductions ||
+                      searchSwitches.reductionTable;
     int legalCount = 0;
     // 7. The moves: illegal ones skipped, checks extended near the root.
     for (int i = 0; i < moves.size(); ++i) {
+        if (testing && moves[i].low24() == excluded.low24())
+            continue;
+        // Exchange pruning decides before the move is made, and never for the first move.
+        if (weighExchange && legalCount > 0 && losesTooMuch(moves[i], depth))
+            continue;
         makeMove(moves, i);
         // The child probes its slot first thing: let it arrive during the legality test.
         prefetchHash();
@@ -300,17 +457,28 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         bool givesCheck = (mayExtend || weighQuiet) && isAttacked(side, kingOf(them));
         int extension = mayExtend && givesCheck ? 1 : 0;
         bool quiet = weighQuiet && !node.inCheck && !givesCheck && isQuietMove(move);
-        if (futile && quiet && legalCount > 0) {
+        // Futility and late move pruning skip quiet moves after the first, never a check.
+        bool late = pruneAfter > 0 && legalCount >= pruneAfter;
+        if ((futile || late) && quiet && legalCount > 0) {
             unmakeMove(moves, i);
             continue;
         }
+        bool extendSingular = singular && sameMove(move, hashMove);
+        extension += extendSingular ? 4 : 0;
         int reduction = 0;
-        if (searchSwitches.lateMoveReductions && quiet)
+        if (searchSwitches.reductionTable) {
+            if (isQuietMove(move))
+                reduction = tableReduction(move, ply, depth, depth - 4 + extension, legalCount,
+                                           pvNode, node.inCheck || givesCheck, improving);
+        } else if (searchSwitches.lateMoveReductions && quiet) {
             reduction = lateMoveReduction(move, ply, depth, legalCount);
+        }
         ++legalCount;
         childLine.clear();
+        singularExtensions += extendSingular;
         int score = searchMove(them, ply, depth - 4 + extension, reduction, alpha, beta,
                                alphaRaised, childLine);
+        singularExtensions -= extendSingular;
         unmakeMove(moves, i);
         if (searchLimits.moveNow)
             return 0;
@@ -318,7 +486,8 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             if (score >= beta) {
                 if (isQuietMove(move))
                     recordCutoff(move, ply, depth);
-                storeHashAt(slot, score, move, depth, BETA);
+                if (!testing)
+                    storeHashAt(slot, score, move, depth, BETA);
                 return beta;
             }
             bestMove = move;
@@ -329,7 +498,10 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         }
     }
 
-    // 8. No legal move: mate or stalemate. Otherwise the result is stored with its bound.
+    // 8. No legal move: mate or stalemate. Otherwise the result is stored with its bound. A
+    // singular test that found no other move fails low.
+    if (testing)
+        return alpha;
     if (legalCount == 0) {
         int score = node.inCheck ? ply - MATE_SCORE : 0;
         storeHashAt(slot, score, Move{0}, depth, EXACT);

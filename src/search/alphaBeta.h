@@ -7,6 +7,9 @@
 constexpr int DRAW_SCORE = -80;
 constexpr int MATE_SCORE = 9999;
 
+// Fills REDUCTION_TABLE (start-up).
+void initReductionTable();
+
 // Scores the position from side's view (side equals sideToMove) with depth quarter plies
 // left; ply counts from the root. line is emptied and refilled only when a move raises
 // alpha, after an EXACT table answer and at the horizon. Returns 0 once moveNow is set.

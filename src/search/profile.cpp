@@ -24,6 +24,12 @@ const SwitchName SWITCH_NAMES[] = {
     {"adaptiveNullMove", &SearchSwitches::adaptiveNullMove},
     {"deltaPruning", &SearchSwitches::deltaPruning},
     {"deepReverseFutility", &SearchSwitches::deepReverseFutility},
+    {"reductionTable", &SearchSwitches::reductionTable},
+    {"lateMovePruning", &SearchSwitches::lateMovePruning},
+    {"exchangePruning", &SearchSwitches::exchangePruning},
+    {"iterativeReduction", &SearchSwitches::iterativeReduction},
+    {"quiescenceTable", &SearchSwitches::quiescenceTable},
+    {"singularExtension", &SearchSwitches::singularExtension},
 };
 
 void applyStrongOverrides() {
@@ -45,6 +51,13 @@ void setSearchProfile(int profile) {
     searchSwitches.adaptiveNullMove = strong;
     searchSwitches.deltaPruning = strong;
     searchSwitches.deepReverseFutility = strong;
+    // Techniques on trial: off in both profiles until a match shows what they gain.
+    searchSwitches.reductionTable = false;
+    searchSwitches.lateMovePruning = false;
+    searchSwitches.exchangePruning = false;
+    searchSwitches.iterativeReduction = false;
+    searchSwitches.quiescenceTable = false;
+    searchSwitches.singularExtension = false;
     if (strong)
         applyStrongOverrides();
     networkEvaluation = strong && strongEvalNetwork;

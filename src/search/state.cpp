@@ -25,6 +25,14 @@ thread_local int historyTable[64][64];
 thread_local Move killer1[KILLER_PLIES];
 thread_local Move killer2[KILLER_PLIES];
 
+// Filled by initReductionTable.
+int REDUCTION_TABLE[REDUCTION_TABLE_SIZE][REDUCTION_TABLE_SIZE];
+// Written by the full-width nodes and their singular tests (see the header).
+thread_local int plyStaticValues[MAX_PLY];
+thread_local Move excludedMoves[MAX_PLY];
+thread_local int singularTestRunning = 0;
+thread_local int singularExtensions = 0;
+
 // Flags and counters of the running search (see the header).
 thread_local uint64_t nodeCount = 0;
 thread_local int followPv = 0;

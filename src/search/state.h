@@ -55,6 +55,27 @@ extern thread_local Move killer1[KILLER_PLIES];
 // Per search thread.
 extern thread_local Move killer2[KILLER_PLIES];
 
+// Late move reductions in quarter plies by remaining depth and move number (both in plies and
+// counted from 0, the last row and column standing for every larger one); filled at start-up
+// by initReductionTable, read-only after.
+constexpr int REDUCTION_TABLE_SIZE = 64;
+extern int REDUCTION_TABLE[REDUCTION_TABLE_SIZE][REDUCTION_TABLE_SIZE];
+// Static value of the node at each ply, NO_STATIC_VALUE where it was in check or not evaluated;
+// written by every full-width node when a technique asks whether the side is improving.
+// Per search thread.
+constexpr int NO_STATIC_VALUE = -32768;
+extern thread_local int plyStaticValues[MAX_PLY];
+// The move a node at each ply leaves out while it tests whether its table move is singular
+// (0: none); the test searches the same position at the same ply.
+// Per search thread.
+extern thread_local Move excludedMoves[MAX_PLY];
+// 1 while a singular test runs (no other starts inside it), and the singular extensions on the
+// line from the root to the current node.
+// Per search thread.
+extern thread_local int singularTestRunning;
+// Per search thread.
+extern thread_local int singularExtensions;
+
 // Nodes (alphaBeta and quiesce calls) of the current search.
 // Per search thread.
 extern thread_local uint64_t nodeCount;
@@ -121,6 +142,12 @@ struct SearchSwitches {
     bool adaptiveNullMove;    // the null move only above beta, reduced by depth and margin
     bool deltaPruning;        // quiescence skips captures that cannot reach alpha
     bool deepReverseFutility; // the reverse futility cut reaches further from the leaves
+    bool reductionTable;      // late moves reduced by depth and move number, history and trend
+    bool lateMovePruning;     // near the leaves, quiet moves past a count are not searched
+    bool exchangePruning;     // near the leaves, moves that lose in the exchange are skipped
+    bool iterativeReduction;  // a deep node without a table move is searched a ply shallower
+    bool quiescenceTable;     // quiescence takes the table's bound and move before searching
+    bool singularExtension;   // a table move far better than every other is searched deeper
 };
 
 // DEFAULT_PROFILE or STRONG_PROFILE ("profile", the ini key and the interface options).

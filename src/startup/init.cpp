@@ -19,6 +19,7 @@
 #include "eval/network.h"
 #include "eval/pawnHash.h"
 #include "notation/textInput.h"
+#include "search/alphaBeta.h"
 #include "search/clock.h"
 #include "search/state.h"
 #include "search/strength.h"
@@ -129,6 +130,7 @@ void initialiseProgram(const char* argument0) {
     for (long long k = 0; k < draws; ++k)
         randomNext();
     initPieceAttributes();
+    initReductionTable();
 }
 
 void initialiseTables() {
@@ -140,6 +142,7 @@ void initialiseTables() {
     initEvalTables();
     initNetwork();
     initPieceAttributes();
+    initReductionTable();
 }
 
 void finishStartup() {

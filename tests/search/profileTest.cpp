@@ -33,6 +33,31 @@ TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
     EXPECT_STREQ(searchProfileName(searchProfile), "Default");
 }
 
+// The techniques on trial stay off in both profiles until the developer's key turns one on,
+// and each name turns on its own technique and no other.
+TEST_F(Profile, TechniquesOnTrialWaitForTheirSwitch) {
+    struct Case {
+        const char* name;
+        bool SearchSwitches::*member;
+    } cases[] = {
+        {"reductionTable", &SearchSwitches::reductionTable},
+        {"lateMovePruning", &SearchSwitches::lateMovePruning},
+        {"exchangePruning", &SearchSwitches::exchangePruning},
+        {"iterativeReduction", &SearchSwitches::iterativeReduction},
+        {"quiescenceTable", &SearchSwitches::quiescenceTable},
+        {"singularExtension", &SearchSwitches::singularExtension},
+    };
+    for (const Case& c : cases) {
+        setSearchProfile(STRONG_PROFILE);
+        EXPECT_TRUE(overrideStrongSwitch(c.name, true)) << c.name;
+        for (const Case& other : cases)
+            EXPECT_EQ(searchSwitches.*other.member, other.member == c.member) << c.name;
+        setSearchProfile(DEFAULT_PROFILE);
+        EXPECT_FALSE(searchSwitches.*c.member) << c.name;
+        strongSwitchSet = SearchSwitches{};
+    }
+}
+
 // The mates and the won tactics the default search finds, within the same limits. Mate scores
 // are the least a mate must score: the default search reports the rooks' mate one move
 // shorter than the king's best defence, Ke7 and Kf8, allows.
