@@ -37,6 +37,9 @@ constexpr int LMR_DEEP_MOVES = 8;
 constexpr int NULL_DEPTH_STEP = 4;
 constexpr int NULL_MARGIN_STEP = 200;
 constexpr int NULL_MARGIN_MAX = 2;
+// Moves a node remembers as searched before a cut-off, for the history tables' malus; those
+// after are left out.
+constexpr int MAX_TRIED_MOVES = 64;
 
 const BitBoard& kingOf(int side) {
     return side == WHITE_SIDE ? board.whiteKing : board.blackKing;
@@ -158,6 +161,7 @@ bool tryNullMove(HashSlot& slot, int side, int ply, int depth, int beta, int red
     board.signature ^= sideKey;
     nullMoveMade = 1;
     board.sideToMove ^= 1;
+    currentMoves[ply] = Move{0};
     childLine.clear();
     int score = -alphaBeta(side ^ 1, ply + 1, depth - reduction, -beta, -beta + 1, childLine);
     board.sideToMove ^= 1;
@@ -287,6 +291,8 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     // Only futility and late move reductions ask whether a move is quiet.
     bool weighQuiet = futile || searchSwitches.lateMoveReductions;
     int legalCount = 0;
+    Move tried[MAX_TRIED_MOVES];
+    int triedCount = 0;
     // 7. The moves: illegal ones skipped, checks extended near the root.
     for (int i = 0; i < moves.size(); ++i) {
         makeMove(moves, i);
@@ -308,6 +314,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         if (searchSwitches.lateMoveReductions && quiet)
             reduction = lateMoveReduction(move, ply, depth, legalCount);
         ++legalCount;
+        currentMoves[ply] = move;
         childLine.clear();
         int score = searchMove(them, ply, depth - 4 + extension, reduction, alpha, beta,
                                alphaRaised, childLine);
@@ -316,8 +323,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             return 0;
         if (score > alpha) {
             if (score >= beta) {
-                if (isQuietMove(move))
-                    recordCutoff(move, ply, depth);
+                recordNodeCutoff(move, ply, depth, tried, triedCount);
                 storeHashAt(slot, score, move, depth, BETA);
                 return beta;
             }
@@ -327,6 +333,8 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             flag = EXACT;
             alphaRaised = true;
         }
+        if (triedCount < MAX_TRIED_MOVES)
+            tried[triedCount++] = move;
     }
 
     // 8. No legal move: mate or stalemate. Otherwise the result is stored with its bound.

@@ -24,6 +24,10 @@ const SwitchName SWITCH_NAMES[] = {
     {"adaptiveNullMove", &SearchSwitches::adaptiveNullMove},
     {"deltaPruning", &SearchSwitches::deltaPruning},
     {"deepReverseFutility", &SearchSwitches::deepReverseFutility},
+    {"historyGravity", &SearchSwitches::historyGravity},
+    {"counterMoveHistory", &SearchSwitches::counterMoveHistory},
+    {"captureHistory", &SearchSwitches::captureHistory},
+    {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
 };
 
 void applyStrongOverrides() {
@@ -45,6 +49,11 @@ void setSearchProfile(int profile) {
     searchSwitches.adaptiveNullMove = strong;
     searchSwitches.deltaPruning = strong;
     searchSwitches.deepReverseFutility = strong;
+    // Not yet part of the profile: on only through the developer's overrides.
+    searchSwitches.historyGravity = false;
+    searchSwitches.counterMoveHistory = false;
+    searchSwitches.captureHistory = false;
+    searchSwitches.killersAfterCaptures = false;
     if (strong)
         applyStrongOverrides();
     networkEvaluation = strong && strongEvalNetwork;
