@@ -176,9 +176,10 @@ void orderMoves(int ply, MoveList& list, Move bestMove) {
     uint32_t counterLow = 0;
     const int16_t* oneBefore = continuationTable[0];
     const int16_t* twoBefore = continuationTable[0];
-    bool useContinuation = searchSwitches.counterMoveHistory;
-    if (useContinuation) {
+    if (searchSwitches.counterMove)
         counterLow = counterMoves[earlierMoveKey(ply, 1)].low24();
+    bool useContinuation = searchSwitches.continuationHistory;
+    if (useContinuation) {
         oneBefore = continuationTable[earlierMoveKey(ply, 1)];
         twoBefore = continuationTable[earlierMoveKey(ply, 2)];
     }
@@ -264,12 +265,12 @@ void recordNodeCutoff(Move move, int ply, int depth, const Move* tried, int trie
     }
     recordCutoff(move, ply, depth);
     bool gravity = searchSwitches.historyGravity;
-    bool continuation = searchSwitches.counterMoveHistory;
-    if (continuation) {
+    bool continuation = searchSwitches.continuationHistory;
+    if (searchSwitches.counterMove)
         if (int earlier = earlierMoveKey(ply, 1); earlier != 0)
             counterMoves[earlier] = move;
+    if (continuation)
         updateContinuation(move, ply, bonus);
-    }
     if (!gravity && !continuation)
         return;
     for (int i = 0; i < triedCount; ++i) {

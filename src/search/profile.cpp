@@ -25,7 +25,8 @@ const SwitchName SWITCH_NAMES[] = {
     {"deltaPruning", &SearchSwitches::deltaPruning},
     {"deepReverseFutility", &SearchSwitches::deepReverseFutility},
     {"historyGravity", &SearchSwitches::historyGravity},
-    {"counterMoveHistory", &SearchSwitches::counterMoveHistory},
+    {"counterMove", &SearchSwitches::counterMove},
+    {"continuationHistory", &SearchSwitches::continuationHistory},
     {"captureHistory", &SearchSwitches::captureHistory},
     {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
 };
@@ -51,7 +52,8 @@ void setSearchProfile(int profile) {
     searchSwitches.deepReverseFutility = strong;
     // Not yet part of the profile: on only through the developer's overrides.
     searchSwitches.historyGravity = false;
-    searchSwitches.counterMoveHistory = false;
+    searchSwitches.counterMove = false;
+    searchSwitches.continuationHistory = false;
     searchSwitches.captureHistory = false;
     searchSwitches.killersAfterCaptures = false;
     if (strong)

@@ -38,10 +38,10 @@ void copyMainThreadState() {
         killer2[ply] = source.killer2[ply];
     }
     // The larger tables only where the search reads them.
-    if (searchSwitches.counterMoveHistory) {
+    if (searchSwitches.counterMove)
         std::memcpy(counterMoves, source.counterMoves, sizeof counterMoves);
+    if (searchSwitches.continuationHistory)
         std::memcpy(continuationTable, source.continuationTable, sizeof continuationTable);
-    }
     if (searchSwitches.captureHistory)
         std::memcpy(captureHistoryTable, source.captureHistoryTable, sizeof captureHistoryTable);
     if (pawnEntries != source.pawnEntries)
