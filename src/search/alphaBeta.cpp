@@ -66,6 +66,9 @@ constexpr int SINGULAR_MIN_DEPTH = 8 * 4;
 constexpr int SINGULAR_ENTRY_SLACK = 3 * 4;
 constexpr int SINGULAR_MARGIN = 2;
 constexpr int SINGULAR_BUDGET = 4;
+// Moves a node remembers as searched before a cut-off, for the history tables' malus; those
+// after are left out.
+constexpr int MAX_TRIED_MOVES = 64;
 
 const BitBoard& kingOf(int side) {
     return side == WHITE_SIDE ? board.whiteKing : board.blackKing;
@@ -187,6 +190,7 @@ bool tryNullMove(HashSlot& slot, int side, int ply, int depth, int beta, int red
     board.signature ^= sideKey;
     nullMoveMade = 1;
     board.sideToMove ^= 1;
+    currentMoves[ply] = Move{0};
     childLine.clear();
     int score = -alphaBeta(side ^ 1, ply + 1, depth - reduction, -beta, -beta + 1, childLine);
     board.sideToMove ^= 1;
@@ -439,6 +443,8 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     bool weighQuiet = futile || pruneAfter > 0 || searchSwitches.lateMoveReductions ||
                       searchSwitches.reductionTable;
     int legalCount = 0;
+    Move tried[MAX_TRIED_MOVES];
+    int triedCount = 0;
     // 7. The moves: illegal ones skipped, checks extended near the root.
     for (int i = 0; i < moves.size(); ++i) {
         if (testing && moves[i].low24() == excluded.low24())
@@ -474,6 +480,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             reduction = lateMoveReduction(move, ply, depth, legalCount);
         }
         ++legalCount;
+        currentMoves[ply] = move;
         childLine.clear();
         singularExtensions += extendSingular;
         int score = searchMove(them, ply, depth - 4 + extension, reduction, alpha, beta,
@@ -484,8 +491,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             return 0;
         if (score > alpha) {
             if (score >= beta) {
-                if (isQuietMove(move))
-                    recordCutoff(move, ply, depth);
+                recordNodeCutoff(move, ply, depth, tried, triedCount);
                 if (!testing)
                     storeHashAt(slot, score, move, depth, BETA);
                 return beta;
@@ -496,6 +502,8 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             flag = EXACT;
             alphaRaised = true;
         }
+        if (triedCount < MAX_TRIED_MOVES)
+            tried[triedCount++] = move;
     }
 
     // 8. No legal move: mate or stalemate. Otherwise the result is stored with its bound. A

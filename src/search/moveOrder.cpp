@@ -2,6 +2,7 @@
 // generated moves.
 #include "search/moveOrder.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "board/attack.h"
@@ -15,6 +16,13 @@ namespace {
 
 // History counters are halved together before one of them could overflow.
 constexpr int HISTORY_LIMIT = 1 << 30;
+// The bounded tables' bonus (and malus) for a cut-off at a depth: HISTORY_BONUS_FACTOR per
+// quarter ply squared, at most HISTORY_BONUS_MAX (reached near seven plies).
+constexpr int HISTORY_BONUS_FACTOR = 2;
+constexpr int HISTORY_BONUS_MAX = 1536;
+// A capture's history weighs this many times less than its victim and attacker: it reorders
+// the captures of one victim, never a cheaper victim before a dearer one.
+constexpr int CAPTURE_HISTORY_DIVISOR = 32;
 
 // The groups share one block of four times the list size: good captures, killers, bad
 // captures, quiet moves. The block only grows, so a search soon stops allocating.
@@ -41,12 +49,71 @@ void sortDescending(Move* moves, int* scores, int count) {
     }
 }
 
+int historyBonus(int depth) {
+    int bonus = HISTORY_BONUS_FACTOR * depth * depth;
+    return bonus < HISTORY_BONUS_MAX ? bonus : HISTORY_BONUS_MAX;
+}
+
+// Moves a bounded entry by bonus (negative: a malus), the less the nearer it already is to
+// the bound on that side, so that it stays within -HISTORY_MAX..HISTORY_MAX. An entry the
+// unbounded history left larger (the profile changed) counts as the bound.
+int16_t gravityStep(int entry, int bonus) {
+    int bounded = entry < -HISTORY_MAX ? -HISTORY_MAX : entry > HISTORY_MAX ? HISTORY_MAX : entry;
+    return static_cast<int16_t>(bounded + bonus - bounded * std::abs(bonus) / HISTORY_MAX);
+}
+
+int pieceToKey(Move move) {
+    return static_cast<int>((move.uInt >> 6) & (PIECE_SQUARES - 1));
+}
+
+// The key of the move `back` plies before a node at ply; 0 (no move) before the root.
+int earlierMoveKey(int ply, int back) {
+    return ply >= back ? pieceToKey(currentMoves[ply - back]) : 0;
+}
+
+int16_t& captureHistoryOf(Move move) {
+    return captureHistoryTable[move.piece()][move.to()][move.captured() & 7];
+}
+
+int captureHistoryShare(Move move) {
+    return searchSwitches.captureHistory ? captureHistoryOf(move) / CAPTURE_HISTORY_DIVISOR : 0;
+}
+
+// The continuation entries of a quiet move after the moves one and two plies before a node
+// at ply: bonus to each, when there is such a move (row 0 stays empty for none).
+void updateContinuation(Move move, int ply, int bonus) {
+    int key = pieceToKey(move);
+    for (int back = 1; back <= 2; ++back)
+        if (int earlier = earlierMoveKey(ply, back); earlier != 0) {
+            int16_t& entry = continuationTable[earlier][key];
+            entry = gravityStep(entry, bonus);
+        }
+}
+
+// The Default profile's history: the depth squared added, every entry halved before one could
+// overflow. With historyGravity a bounded bonus or malus instead.
+void updateHistory(Move move, int depth, int bonus) {
+    int& counter = historyTable[move.from()][move.to()];
+    if (searchSwitches.historyGravity) {
+        counter = gravityStep(counter, bonus);
+        return;
+    }
+    counter += depth * depth;
+    if (counter > HISTORY_LIMIT)
+        for (auto& row : historyTable)
+            for (int& entry : row)
+                entry /= 2;
+}
+
 } // namespace
 
 void clearMoveOrdering() {
     std::memset(historyTable, 0, sizeof historyTable);
     std::memset(killer1, 0, sizeof killer1);
     std::memset(killer2, 0, sizeof killer2);
+    std::memset(counterMoves, 0, sizeof counterMoves);
+    std::memset(continuationTable, 0, sizeof continuationTable);
+    std::memset(captureHistoryTable, 0, sizeof captureHistoryTable);
 }
 
 bool isRealPromotion(Move move) {
@@ -81,7 +148,7 @@ void orderCaptures(MoveList& list) {
     reserveOrderingScratch(count);
     int* scores = orderingScores.data();
     for (int i = 0; i < count; ++i)
-        scores[i] = captureScore(list[i]);
+        scores[i] = captureScore(list[i]) + captureHistoryShare(list[i]);
     sortDescending(&list[0], scores, count);
 }
 
@@ -100,10 +167,22 @@ void orderMoves(int ply, MoveList& list, Move bestMove) {
     int goodCount = 0, killerCount = 0, badCount = 0, quietCount = 0;
     bool haveBest = false;
     Move best{0};
+    bool haveCounter = false;
+    Move counter{0};
     bool useKillers = ply >= 0 && ply < KILLER_PLIES;
     uint32_t killerA = useKillers ? killer1[ply].low24() : 0;
     uint32_t killerB = useKillers ? killer2[ply].low24() : 0;
     uint32_t bestLow = bestMove.low24();
+    uint32_t counterLow = 0;
+    const int16_t* oneBefore = continuationTable[0];
+    const int16_t* twoBefore = continuationTable[0];
+    if (searchSwitches.counterMove)
+        counterLow = counterMoves[earlierMoveKey(ply, 1)].low24();
+    bool useContinuation = searchSwitches.continuationHistory;
+    if (useContinuation) {
+        oneBefore = continuationTable[earlierMoveKey(ply, 1)];
+        twoBefore = continuationTable[earlierMoveKey(ply, 2)];
+    }
     for (int i = 0; i < count; ++i) {
         Move move = list[i];
         uint32_t low = move.low24();
@@ -115,18 +194,28 @@ void orderMoves(int ply, MoveList& list, Move bestMove) {
         } else if (isQuietMove(move)) {
             if (useKillers && low != 0 && (low == killerA || low == killerB)) {
                 killers[killerCount++] = move;
+            } else if (counterLow != 0 && low == counterLow) {
+                counter = move;
+                haveCounter = true;
             } else {
+                int score = historyTable[move.from()][move.to()];
+                if (useContinuation) {
+                    int key = pieceToKey(move);
+                    score += oneBefore[key] + twoBefore[key];
+                }
                 quiet[quietCount] = move;
-                quietScores[quietCount++] = historyTable[move.from()][move.to()];
+                quietScores[quietCount++] = score;
             }
         } else {
+            // The history reorders captures within their group, never across it.
             int score = captureScore(move);
+            int ordering = score + captureHistoryShare(move);
             if (score < 0) {
                 bad[badCount] = move;
-                badScores[badCount++] = score;
+                badScores[badCount++] = ordering;
             } else {
                 good[goodCount] = move;
-                goodScores[goodCount++] = score;
+                goodScores[goodCount++] = ordering;
             }
         }
     }
@@ -140,23 +229,56 @@ void orderMoves(int ply, MoveList& list, Move bestMove) {
         list.push(good[i]);
     for (int i = 0; i < killerCount; ++i)
         list.push(killers[i]);
-    for (int i = 0; i < badCount; ++i)
-        list.push(bad[i]);
+    if (haveCounter)
+        list.push(counter);
+    bool badLast = searchSwitches.killersAfterCaptures;
+    if (!badLast)
+        for (int i = 0; i < badCount; ++i)
+            list.push(bad[i]);
     for (int i = 0; i < quietCount; ++i)
         list.push(quiet[i]);
+    if (badLast)
+        for (int i = 0; i < badCount; ++i)
+            list.push(bad[i]);
 }
 
 void recordCutoff(Move move, int ply, int depth) {
-    int& counter = historyTable[move.from()][move.to()];
-    counter += depth * depth;
-    if (counter > HISTORY_LIMIT)
-        for (auto& row : historyTable)
-            for (int& entry : row)
-                entry /= 2;
+    updateHistory(move, depth, historyBonus(depth));
     if (ply < 0 || ply >= KILLER_PLIES)
         return;
     if (!sameMove(move, killer1[ply])) {
         killer2[ply] = killer1[ply];
         killer1[ply] = move;
+    }
+}
+
+void recordNodeCutoff(Move move, int ply, int depth, const Move* tried, int triedCount) {
+    int bonus = historyBonus(depth);
+    if (!isQuietMove(move)) {
+        if (!searchSwitches.captureHistory)
+            return;
+        captureHistoryOf(move) = gravityStep(captureHistoryOf(move), bonus);
+        for (int i = 0; i < triedCount; ++i)
+            if (!isQuietMove(tried[i]))
+                captureHistoryOf(tried[i]) = gravityStep(captureHistoryOf(tried[i]), -bonus);
+        return;
+    }
+    recordCutoff(move, ply, depth);
+    bool gravity = searchSwitches.historyGravity;
+    bool continuation = searchSwitches.continuationHistory;
+    if (searchSwitches.counterMove)
+        if (int earlier = earlierMoveKey(ply, 1); earlier != 0)
+            counterMoves[earlier] = move;
+    if (continuation)
+        updateContinuation(move, ply, bonus);
+    if (!gravity && !continuation)
+        return;
+    for (int i = 0; i < triedCount; ++i) {
+        if (!isQuietMove(tried[i]))
+            continue;
+        if (gravity)
+            updateHistory(tried[i], depth, -bonus);
+        if (continuation)
+            updateContinuation(tried[i], ply, -bonus);
     }
 }

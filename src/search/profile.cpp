@@ -30,6 +30,11 @@ const SwitchName SWITCH_NAMES[] = {
     {"iterativeReduction", &SearchSwitches::iterativeReduction},
     {"quiescenceTable", &SearchSwitches::quiescenceTable},
     {"singularExtension", &SearchSwitches::singularExtension},
+    {"historyGravity", &SearchSwitches::historyGravity},
+    {"counterMove", &SearchSwitches::counterMove},
+    {"continuationHistory", &SearchSwitches::continuationHistory},
+    {"captureHistory", &SearchSwitches::captureHistory},
+    {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
 };
 
 void applyStrongOverrides() {
@@ -58,6 +63,11 @@ void setSearchProfile(int profile) {
     searchSwitches.iterativeReduction = false;
     searchSwitches.quiescenceTable = false;
     searchSwitches.singularExtension = false;
+    searchSwitches.historyGravity = false;
+    searchSwitches.counterMove = false;
+    searchSwitches.continuationHistory = false;
+    searchSwitches.captureHistory = false;
+    searchSwitches.killersAfterCaptures = false;
     if (strong)
         applyStrongOverrides();
     networkEvaluation = strong && strongEvalNetwork;

@@ -54,6 +54,25 @@ extern thread_local int historyTable[64][64];
 extern thread_local Move killer1[KILLER_PLIES];
 // Per search thread.
 extern thread_local Move killer2[KILLER_PLIES];
+// Bound of the history values that gravity keeps (historyGravity, continuationHistory,
+// captureHistory): every entry stays within -HISTORY_MAX..HISTORY_MAX.
+constexpr int HISTORY_MAX = 16384;
+// Piece-and-square keys of a move: its moving code and its destination, (code << 6) | to; 0 for
+// no move (a null move, a ply before the root).
+constexpr int PIECE_SQUARES = 16 * 64;
+// The quiet move that last cut after each move of the opponent, by that move's key
+// (counterMove). Per search thread.
+extern thread_local Move counterMoves[PIECE_SQUARES];
+// Continuation history: by the key of the move one or two plies before and the key of a quiet
+// move, how often the move cut there, kept within HISTORY_MAX (continuationHistory). The
+// earlier move's colour tells the two distances apart. Per search thread.
+extern thread_local int16_t continuationTable[PIECE_SQUARES][PIECE_SQUARES];
+// Capture history by moving code, destination and captured kind, kept within HISTORY_MAX
+// (captureHistory). Per search thread.
+extern thread_local int16_t captureHistoryTable[16][64][8];
+// The move each ply's node is searching (Move{0} for a null move), for the tables above.
+// Per search thread.
+extern thread_local Move currentMoves[MAX_PLY];
 
 // Late move reductions in quarter plies by remaining depth and move number (both in plies and
 // counted from 0, the last row and column standing for every larger one); filled at start-up
@@ -134,20 +153,25 @@ constexpr int STRONG_PROFILE = 1;
 // The stronger profile's techniques, each a switch of the shared search; the default profile
 // has them all off. setSearchProfile sets them together.
 struct SearchSwitches {
-    bool aspirationWindows;   // the root searches a narrow window around the last score
-    bool lateMoveReductions;  // late quiet moves are searched shallower, again when they rise
-    bool futilityPruning;     // near the leaves: hopeless quiet moves and clear cut-offs
-    bool exchangeEvaluation;  // captures ordered and, in quiescence, skipped by their exchange
-    bool timeManager;         // soft and hard limits instead of one allotment
-    bool adaptiveNullMove;    // the null move only above beta, reduced by depth and margin
-    bool deltaPruning;        // quiescence skips captures that cannot reach alpha
-    bool deepReverseFutility; // the reverse futility cut reaches further from the leaves
-    bool reductionTable;      // late moves reduced by depth and move number, history and trend
-    bool lateMovePruning;     // near the leaves, quiet moves past a count are not searched
-    bool exchangePruning;     // near the leaves, moves that lose in the exchange are skipped
-    bool iterativeReduction;  // a deep node without a table move is searched a ply shallower
-    bool quiescenceTable;     // quiescence takes the table's bound and move before searching
-    bool singularExtension;   // a table move far better than every other is searched deeper
+    bool aspirationWindows;    // the root searches a narrow window around the last score
+    bool lateMoveReductions;   // late quiet moves are searched shallower, again when they rise
+    bool futilityPruning;      // near the leaves: hopeless quiet moves and clear cut-offs
+    bool exchangeEvaluation;   // captures ordered and, in quiescence, skipped by their exchange
+    bool timeManager;          // soft and hard limits instead of one allotment
+    bool adaptiveNullMove;     // the null move only above beta, reduced by depth and margin
+    bool deltaPruning;         // quiescence skips captures that cannot reach alpha
+    bool deepReverseFutility;  // the reverse futility cut reaches further from the leaves
+    bool historyGravity;       // history bonus and malus by depth, bounded by gravity
+    bool counterMove;          // the move that last cut after the opponent's, after the killers
+    bool continuationHistory;  // quiet moves also by their history after the two moves before
+    bool captureHistory;       // captures also ordered by how often they cut
+    bool killersAfterCaptures; // losing captures after the quiet moves instead of before them
+    bool reductionTable;       // late moves reduced by depth and move number, history and trend
+    bool lateMovePruning;      // near the leaves, quiet moves past a count are not searched
+    bool exchangePruning;      // near the leaves, moves that lose in the exchange are skipped
+    bool iterativeReduction;   // a deep node without a table move is searched a ply shallower
+    bool quiescenceTable;      // quiescence takes the table's bound and move before searching
+    bool singularExtension;    // a table move far better than every other is searched deeper
 };
 
 // DEFAULT_PROFILE or STRONG_PROFILE ("profile", the ini key and the interface options).
@@ -313,6 +337,9 @@ struct SearchThreadSource {
     const int (*historyTable)[64];
     const Move* killer1;
     const Move* killer2;
+    const Move* counterMoves;
+    const int16_t (*continuationTable)[PIECE_SQUARES];
+    const int16_t (*captureHistoryTable)[64][8];
 };
 // What the helpers of the round run, and where they copy the position from.
 extern void (*poolWork)();

@@ -3,6 +3,7 @@
 #include "search/threads.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "board/state.h"
@@ -36,6 +37,13 @@ void copyMainThreadState() {
         killer1[ply] = source.killer1[ply];
         killer2[ply] = source.killer2[ply];
     }
+    // The larger tables only where the search reads them.
+    if (searchSwitches.counterMove)
+        std::memcpy(counterMoves, source.counterMoves, sizeof counterMoves);
+    if (searchSwitches.continuationHistory)
+        std::memcpy(continuationTable, source.continuationTable, sizeof continuationTable);
+    if (searchSwitches.captureHistory)
+        std::memcpy(captureHistoryTable, source.captureHistoryTable, sizeof captureHistoryTable);
     if (pawnEntries != source.pawnEntries)
         allocatePawnTable(source.pawnEntries);
     // The accumulators a helper kept from its last search may belong to another network.
@@ -116,9 +124,10 @@ void startHelperThreads(int count, void (*work)()) {
     if (helpers == 0)
         return;
     poolWork = work;
-    poolSource = {&board,   &gameHistory,   &signatureHistory,    &undoHistory, &reversibleHistory,
-                  plyCount, castlingDenied, setupEnPassantSquare, pawnEntries,  historyTable,
-                  killer1,  killer2};
+    poolSource = {
+        &board,   &gameHistory,   &signatureHistory,    &undoHistory,      &reversibleHistory,
+        plyCount, castlingDenied, setupEnPassantSquare, pawnEntries,       historyTable,
+        killer1,  killer2,        counterMoves,         continuationTable, captureHistoryTable};
     poolActive = helpers;
     poolCopied = 0;
     poolStopped = 0;

@@ -1,5 +1,7 @@
 #include "search/moveOrder.h"
 
+#include <cstdlib>
+
 #include "searchFixture.h"
 
 namespace {
@@ -136,6 +138,141 @@ TEST_F(MoveOrder, DeepPliesUseNoKillers) {
     MoveList list = allMoves();
     orderMoves(KILLER_PLIES + 10, list, Move{0});
     EXPECT_TRUE(sameMove(list[0], knight));
+}
+
+// The switches' tables: gravity holds every entry within the bound and reaches it; a new game
+// empties them.
+TEST_F(MoveOrder, GravityKeepsTheBoundedTablesWithinTheirBound) {
+    setPosition("4k3/8/4p3/3p3p/8/8/8/3QK1N1 w - - 0 1");
+    searchSwitches.historyGravity = true;
+    searchSwitches.continuationHistory = true;
+    searchSwitches.captureHistory = true;
+    currentMoves[3] = moveOf("d1d2"); // the moves before a node at ply 5: keys only
+    currentMoves[4] = moveOf("e1f1");
+    Move cut = moveOf("g1f3");
+    Move triedQuiet = moveOf("g1h3");
+    Move goodCapture = moveOf("d1h5");
+    Move badCapture = moveOf("d1d5");
+    const Move quietsTried[] = {triedQuiet, badCapture};
+    const Move capturesTried[] = {badCapture, triedQuiet};
+    auto capture = [](Move move) -> int16_t& {
+        return captureHistoryTable[move.piece()][move.to()][move.captured() & 7];
+    };
+    auto continuation = [](Move before, Move move) -> int16_t& {
+        return continuationTable[(before.uInt >> 6) & 1023][(move.uInt >> 6) & 1023];
+    };
+    for (int round = 0; round < 200; ++round) {
+        recordNodeCutoff(cut, 5, 64 * 4, quietsTried, 2);
+        recordNodeCutoff(goodCapture, 5, 4 * (round % 20 + 1), capturesTried, 2);
+        for (int value : {historyTable[6][21], historyTable[6][23], int{capture(goodCapture)},
+                          int{capture(badCapture)}, int{continuation(currentMoves[4], cut)},
+                          int{continuation(currentMoves[3], triedQuiet)}})
+            ASSERT_LE(std::abs(value), HISTORY_MAX) << round;
+    }
+    EXPECT_EQ(historyTable[6][21], HISTORY_MAX);
+    EXPECT_EQ(historyTable[6][23], -HISTORY_MAX);
+    EXPECT_EQ(capture(goodCapture), HISTORY_MAX);
+    EXPECT_EQ(capture(badCapture), -HISTORY_MAX);
+    EXPECT_EQ(continuation(currentMoves[4], cut), HISTORY_MAX);
+    EXPECT_EQ(continuation(currentMoves[3], cut), HISTORY_MAX);
+    EXPECT_EQ(continuation(currentMoves[4], triedQuiet), -HISTORY_MAX);
+    newGame();
+    EXPECT_EQ(capture(goodCapture), 0);
+    EXPECT_EQ(continuation(currentMoves[4], cut), 0);
+}
+
+// With the switches off a cut-off teaches the quiet move's history alone, as ever.
+TEST_F(MoveOrder, WithoutTheSwitchesOnlyTheQuietCutCounts) {
+    setPosition("4k3/8/4p3/3p3p/8/8/8/3QK1N1 w - - 0 1");
+    currentMoves[4] = moveOf("e1f1");
+    const Move tried[] = {moveOf("g1h3"), moveOf("d1d5")};
+    recordNodeCutoff(moveOf("d1h5"), 5, 8, tried, 2);
+    recordNodeCutoff(moveOf("g1f3"), 5, 8, tried, 2);
+    EXPECT_EQ(historyTable[6][21], 64);
+    EXPECT_EQ(historyTable[6][23], 0);
+    EXPECT_EQ(historyTable[3][39], 0);
+    EXPECT_EQ(captureHistoryTable[moveOf("d1h5").piece()][39][PAWN], 0);
+    EXPECT_TRUE(sameMove(killer1[5], moveOf("g1f3")));
+    for (Move counter : counterMoves)
+        ASSERT_EQ(counter.uInt, 0u);
+}
+
+// Hash move, good captures, killers, the counter move, then the losing captures before the
+// quiet moves, or with killersAfterCaptures after them.
+TEST_F(MoveOrder, CounterMoveFollowsTheKillersAndLosingCapturesMayComeLast) {
+    setPosition("4k3/8/4p3/3p3p/8/8/8/3QK1N1 w - - 0 1");
+    searchSwitches.counterMove = true;
+    currentMoves[4] = moveOf("e1f1"); // stands for the opponent's move before ply 5
+    recordNodeCutoff(moveOf("g1h3"), 5, 4, nullptr, 0);
+    killer1[5] = moveOf("g1f3");
+    killer2[5] = Move{0};
+    historyTable[6][23] = 0; // the counter move's place owes nothing to its history
+    for (bool badLast : {false, true}) {
+        searchSwitches.killersAfterCaptures = badLast;
+        MoveList list = allMoves();
+        orderMoves(5, list, Move{0});
+        EXPECT_EQ(indexOf(list, moveOf("d1h5")), 0);
+        EXPECT_EQ(indexOf(list, moveOf("g1f3")), 1);
+        EXPECT_EQ(indexOf(list, moveOf("g1h3")), 2);
+        EXPECT_EQ(indexOf(list, moveOf("d1d5")), badLast ? list.size() - 1 : 3);
+        EXPECT_TRUE(isQuietMove(list[badLast ? 3 : 4]));
+    }
+    // After another move of the opponent there is no counter move.
+    searchSwitches.killersAfterCaptures = false;
+    currentMoves[4] = moveOf("e1e2");
+    MoveList list = allMoves();
+    orderMoves(5, list, Move{0});
+    EXPECT_TRUE(sameMove(list[2], moveOf("d1d5")));
+}
+
+// The continuation history belongs to the moves before the node: after others it is silent.
+TEST_F(MoveOrder, ContinuationHistoryFollowsTheMovesBefore) {
+    setPosition("4k3/8/4p3/3p3p/8/8/8/3QK1N1 w - - 0 1");
+    searchSwitches.continuationHistory = true;
+    currentMoves[3] = moveOf("d1d2");
+    currentMoves[4] = moveOf("e1f1");
+    Move late = moveOf("g1h3");
+    recordNodeCutoff(late, 5, 8, nullptr, 0);
+    historyTable[6][23] = 0;
+    killer1[5] = Move{0};
+    MoveList list = allMoves();
+    orderMoves(5, list, Move{0});
+    EXPECT_EQ(indexOf(list, late), 2); // after the good capture and the bad one
+    for (int ply : {3, 4}) {
+        Move before = currentMoves[ply];
+        currentMoves[ply] = moveOf("e1e2");
+        list = allMoves();
+        orderMoves(5, list, Move{0});
+        EXPECT_EQ(indexOf(list, late), 2) << ply; // the other one still counts
+        currentMoves[ply] = before;
+    }
+    currentMoves[3] = currentMoves[4] = moveOf("e1e2");
+    list = allMoves();
+    orderMoves(5, list, Move{0});
+    EXPECT_GT(indexOf(list, late), 2);
+}
+
+// The capture history reorders captures of one victim, in quiescence as in the full search,
+// never a cheaper victim before a dearer one.
+TEST_F(MoveOrder, CaptureHistoryReordersTheCapturesOfOneVictim) {
+    setPosition("4k3/8/8/R2p4/r7/8/8/3QK3 w - - 0 1");
+    searchSwitches.exchangeEvaluation = true;
+    searchSwitches.captureHistory = true;
+    Move queenTakesPawn = moveOf("d1d5");
+    const Move tried[] = {moveOf("a5d5"), moveOf("a5a4"), moveOf("d1a4")};
+    for (int round = 0; round < 100; ++round)
+        recordNodeCutoff(queenTakesPawn, 2, 40, tried, 3);
+    const char* order[] = {"a5a4", "d1a4", "d1d5", "a5d5"};
+    MoveList captures;
+    for (const char* move : {"a5d5", "d1d5", "d1a4", "a5a4"})
+        captures.push(moveOf(move));
+    orderCaptures(captures);
+    MoveList list = allMoves();
+    orderMoves(2, list, Move{0});
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(sameMove(captures[i], moveOf(order[i]))) << i;
+        EXPECT_TRUE(sameMove(list[i], moveOf(order[i]))) << i;
+    }
 }
 
 } // namespace

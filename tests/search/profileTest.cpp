@@ -13,7 +13,10 @@ int switchesOn() {
     return searchSwitches.aspirationWindows + searchSwitches.lateMoveReductions +
            searchSwitches.futilityPruning + searchSwitches.exchangeEvaluation +
            searchSwitches.timeManager + searchSwitches.adaptiveNullMove +
-           searchSwitches.deltaPruning + searchSwitches.deepReverseFutility;
+           searchSwitches.deltaPruning + searchSwitches.deepReverseFutility +
+           searchSwitches.historyGravity + searchSwitches.counterMove +
+           searchSwitches.continuationHistory + searchSwitches.captureHistory +
+           searchSwitches.killersAfterCaptures;
 }
 
 TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
