@@ -411,6 +411,12 @@ void replyToMove(bool gameOver) {
         return;
     // The scratch line lives for this reply; pondering reuses it for its own line.
     MoveList line;
+    // The session's moves the engine has still to make, this one included; the clock is
+    // refilled after the last of them.
+    searchLimits.movesToGo =
+        movesPerTimeControl > 0
+            ? movesPerTimeControl - gameHistory.size() / 2 % movesPerTimeControl
+            : 0;
     searchPosition(line, 1);
     if (line.empty() || isSearchAbandoned())
         return;

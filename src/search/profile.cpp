@@ -24,6 +24,8 @@ const SwitchName SWITCH_NAMES[] = {
     {"adaptiveNullMove", &SearchSwitches::adaptiveNullMove},
     {"deltaPruning", &SearchSwitches::deltaPruning},
     {"deepReverseFutility", &SearchSwitches::deepReverseFutility},
+    {"stableTime", &SearchSwitches::stableTime},
+    {"tableBuckets", &SearchSwitches::tableBuckets},
 };
 
 void applyStrongOverrides() {
@@ -45,6 +47,9 @@ void setSearchProfile(int profile) {
     searchSwitches.adaptiveNullMove = strong;
     searchSwitches.deltaPruning = strong;
     searchSwitches.deepReverseFutility = strong;
+    // Measured before they join the profile: off until then, on only through "strongswitch".
+    searchSwitches.stableTime = false;
+    searchSwitches.tableBuckets = false;
     if (strong)
         applyStrongOverrides();
     networkEvaluation = strong && strongEvalNetwork;
