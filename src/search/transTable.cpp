@@ -36,19 +36,17 @@ constexpr size_t LARGE_PAGE_BYTES = size_t{2} << 20;
 // replacement for every search generation of its age.
 constexpr int AGE_PENALTY = 32;
 
-// The first slot of the bucket of signature. A table of fewer than BUCKET_ENTRIES entries is one
-// bucket of them all.
+// The first slot of the bucket of signature: the group of BUCKET_ENTRIES slots that holds the
+// default layout's slot, so that either layout finds what the other stored there. The last
+// bucket of a table whose entry count is no multiple of BUCKET_ENTRIES is shorter.
 HashSlot& bucketOf(uint64_t signature) {
-    if (hashEntries < BUCKET_ENTRIES)
-        return hashTable[0];
-    // The high half of the signature, scaled to the bucket count: a multiplication where the
-    // default layout divides.
-    uint64_t buckets = static_cast<uint32_t>(hashEntries) / BUCKET_ENTRIES;
-    return hashTable[((signature >> 32) * buckets >> 32) * BUCKET_ENTRIES];
+    uint64_t slot = signature % static_cast<uint64_t>(hashEntries);
+    return hashTable[slot & ~static_cast<uint64_t>(BUCKET_ENTRIES - 1)];
 }
 
-int bucketWidth() {
-    return hashEntries < BUCKET_ENTRIES ? hashEntries : BUCKET_ENTRIES;
+// Slots of the bucket that begins at bucket.
+int bucketWidth(const HashSlot* bucket) {
+    return static_cast<int>(std::min<long long>(BUCKET_ENTRIES, hashEntries - (bucket - hashTable)));
 }
 
 HashSlot& slotOfCurrentPosition() {
@@ -150,7 +148,7 @@ bool keepsEntry(const HashEntry& entry, int score, int depth, int flag) {
 // holds the position, else an empty one, else the one whose depth less its age's penalty is
 // lowest. held is the entry the slot holds now.
 HashSlot& chooseBucketSlot(HashSlot* bucket, HashEntry& held) {
-    int width = bucketWidth();
+    int width = bucketWidth(bucket);
     int chosen = 0;
     int lowest = INT_MAX;
     for (int k = 0; k < width; ++k) {
@@ -185,7 +183,7 @@ void storeInBucket(HashSlot* bucket, int score, Move move, int depth, int flag) 
 
 // The slot of the bucket at bucket that holds the current position, or nullptr.
 HashSlot* findInBucket(HashSlot* bucket, HashEntry& entry) {
-    int width = bucketWidth();
+    int width = bucketWidth(bucket);
     for (int k = 0; k < width; ++k) {
         entry = readHashSlot(bucket[k]);
         if (entry.signature == board.signature)
