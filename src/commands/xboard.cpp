@@ -402,9 +402,8 @@ void setboardCommand(const char* arguments) {
 
 void setSessionMovesToGo() {
     searchLimits.movesToGo =
-        movesPerTimeControl > 0
-            ? movesPerTimeControl - gameHistory.size() / 2 % movesPerTimeControl
-            : 0;
+        movesPerTimeControl > 0 ? movesPerTimeControl - gameHistory.size() / 2 % movesPerTimeControl
+                                : 0;
 }
 
 void replyToMove() {

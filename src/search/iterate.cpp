@@ -676,7 +676,8 @@ int deepenWithWindows(MoveList& line, long long softTime) {
             return alpha;
         long long iterationSoftTime = softTime;
         if (scaleSoftTime)
-            iterationSoftTime = advanceTrend(trend, softTime, line.empty() ? Move{0} : line[0], alpha);
+            iterationSoftTime =
+                advanceTrend(trend, softTime, line.empty() ? Move{0} : line[0], alpha);
         if (strengthLevel != 0) {
             // The next iteration would cost several times as much: past half the budget it
             // is not begun, so that the level's depth does not hang on where the cut falls.

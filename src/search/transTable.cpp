@@ -46,7 +46,8 @@ HashSlot& bucketOf(uint64_t signature) {
 
 // Slots of the bucket that begins at bucket.
 int bucketWidth(const HashSlot* bucket) {
-    return static_cast<int>(std::min<long long>(BUCKET_ENTRIES, hashEntries - (bucket - hashTable)));
+    return static_cast<int>(
+        std::min<long long>(BUCKET_ENTRIES, hashEntries - (bucket - hashTable)));
 }
 
 HashSlot& slotOfCurrentPosition() {

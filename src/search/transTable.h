@@ -36,10 +36,10 @@ constexpr int TABLE_GENERATIONS = 64;
 // a deeper result, or at equal depth by another bound type, or by a better score for the side
 // to move with the same bound type.
 // The bucket layout (tableBuckets) maps a position to the bucket of BUCKET_ENTRIES slots (one
-// cache line) around its default slot and finds it in any of them. The same position is updated in its own slot by the same rule;
-// another position takes an empty slot, else the one whose depth less a penalty for every
-// generation of age is lowest. A probe that finds an older generation's entry marks it with the
-// current one, so that what the running search uses stays.
+// cache line) around its default slot and finds it in any of them. The same position is updated in
+// its own slot by the same rule; another position takes an empty slot, else the one whose depth
+// less a penalty for every generation of age is lowest. A probe that finds an older generation's
+// entry marks it with the current one, so that what the running search uses stays.
 struct HashEntry {
     uint64_t signature;
     int16_t score;

@@ -10,8 +10,8 @@ namespace {
 // never takes more than half of the clock, the soft one never more than the hard one, and
 // neither falls below the floor while the clock has room for it.
 TEST(TimeBudget, LimitsStayWithinTheClockAndAboveTheFloor) {
-    const long long clocks[] = {-MAX_CLOCK_MS, -5, 0, 1, 3, 39, 40, 100, 1000, 5000, 60000,
-                                3600000, MAX_CLOCK_MS};
+    const long long clocks[] = {-MAX_CLOCK_MS, -5,   0,    1,     3,       39,          40,
+                                100,           1000, 5000, 60000, 3600000, MAX_CLOCK_MS};
     const long long increments[] = {0, 50, 1000, 30000, MAX_INCREMENT_MS};
     const int movesToGo[] = {0, 1, 2, 3, 5, 40, 1000};
     const int overheads[] = {0, 30, 1000, 5000};
@@ -20,8 +20,8 @@ TEST(TimeBudget, LimitsStayWithinTheClockAndAboveTheFloor) {
             for (int moves : movesToGo)
                 for (int overhead : overheads) {
                     MoveBudget budget = budgetFromClock(clock, increment, moves, overhead);
-                    long long floor = clock >= 4 * MIN_MOVE_TIME ? MIN_MOVE_TIME
-                                                                 : (clock > 0 ? clock / 4 : 0);
+                    long long floor =
+                        clock >= 4 * MIN_MOVE_TIME ? MIN_MOVE_TIME : (clock > 0 ? clock / 4 : 0);
                     long long half = clock > 0 ? clock / 2 : 0;
                     EXPECT_LE(budget.hardTime, half)
                         << clock << " " << increment << " " << moves << " " << overhead;
@@ -41,13 +41,13 @@ TEST(TimeBudget, SoftLimitSpreadsTheClockOverTheMovesToGo) {
         int movesToGo, overhead;
         long long soft, hard;
     } cases[] = {
-        {60000, 0, 0, 30, 1445, 5780},   // reserve 1000 ms; 30 ms lost on each later move
-        {5000, 50, 0, 30, 137, 548},     // reserve 250 ms; 20 ms net per later move
-        {10000, 0, 1, 30, 4735, 4735},   // one move left: at most half of what is usable
-        {10000, 0, 2, 30, 3156, 3156},   // two: a third
-        {10000, 0, 20, 30, 445, 1780},   // twenty: spread, the hard limit four times the soft
-        {1000, 2000, 0, 0, 237, 237},    // the increment cannot be spent before it comes
-        {30, 0, 0, 30, 7, 7},            // a clock below the overhead: a quarter of it
+        {60000, 0, 0, 30, 1445, 5780}, // reserve 1000 ms; 30 ms lost on each later move
+        {5000, 50, 0, 30, 137, 548},   // reserve 250 ms; 20 ms net per later move
+        {10000, 0, 1, 30, 4735, 4735}, // one move left: at most half of what is usable
+        {10000, 0, 2, 30, 3156, 3156}, // two: a third
+        {10000, 0, 20, 30, 445, 1780}, // twenty: spread, the hard limit four times the soft
+        {1000, 2000, 0, 0, 237, 237},  // the increment cannot be spent before it comes
+        {30, 0, 0, 30, 7, 7},          // a clock below the overhead: a quarter of it
     };
     for (const auto& c : cases) {
         MoveBudget budget = budgetFromClock(c.clock, c.increment, c.movesToGo, c.overhead);
