@@ -366,6 +366,7 @@ void goCommand(const char*) {
     if (checkResign())
         return;
     computerSide = board.sideToMove;
+    setSessionMovesToGo();
     searchPosition(bestLine, 1);
     if (bestLine.empty() || isSearchAbandoned())
         return;

@@ -275,32 +275,27 @@ void bitboardMenu() {
 
 void hashLookup() {
     // Read straight from the table, so that looking does not move the probe statistics.
-    HashEntry found{};
-    const HashEntry* entry = nullptr;
-    if (hashTable != nullptr && hashEntries > 0) {
-        found = readHashSlot(hashTable[board.signature % static_cast<uint64_t>(hashEntries)]);
-        entry = &found;
-    }
-    if (entry == nullptr || entry->signature != board.signature) {
+    HashEntry entry{};
+    if (!peekHash(entry)) {
         std::cout << "- - -\n";
         std::cout.flush();
         return;
     }
     std::cout << "Hash entry found:\n";
     std::cout << "best move    = ";
-    if (entry->move() == 0)
+    if (entry.move() == 0)
         std::cout << "- - -";
     else
-        moveToSan(entry->move());
+        moveToSan(entry.move());
     std::cout << "\n";
-    std::cout << "search depth = " << entry->depth << "\n";
+    std::cout << "search depth = " << entry.depth << "\n";
     const std::ios_base::fmtflags flags = std::cout.flags();
     const std::streamsize precision = std::cout.precision();
     std::cout << std::defaultfloat << std::setprecision(6)
-              << "value        = " << entry->score / 100.0 << "\n";
+              << "value        = " << entry.score / 100.0 << "\n";
     std::cout.flags(flags);
     std::cout.precision(precision);
-    switch (entry->flag()) {
+    switch (entry.flag()) {
     case EXACT:
         std::cout << "flag         = EXACT ";
         break;

@@ -35,6 +35,8 @@ const SwitchName SWITCH_NAMES[] = {
     {"continuationHistory", &SearchSwitches::continuationHistory},
     {"captureHistory", &SearchSwitches::captureHistory},
     {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
+    {"stableTime", &SearchSwitches::stableTime},
+    {"tableBuckets", &SearchSwitches::tableBuckets},
 };
 
 void applyStrongOverrides() {
@@ -68,6 +70,8 @@ void setSearchProfile(int profile) {
     searchSwitches.continuationHistory = false;
     searchSwitches.captureHistory = false;
     searchSwitches.killersAfterCaptures = false;
+    searchSwitches.stableTime = false;
+    searchSwitches.tableBuckets = false;
     if (strong)
         applyStrongOverrides();
     networkEvaluation = strong && strongEvalNetwork;

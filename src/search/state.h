@@ -36,6 +36,9 @@ extern bool hashTableMapped;
 // releaseHashTables for restoreHashTables.
 extern int savedHashEntries;
 extern int savedPawnKilobytes;
+// The search generation, 0..TABLE_GENERATIONS-1: advanced before every search, read by all
+// search threads (the bucket layout stores it in its entries).
+extern int tableGeneration;
 // Probes that found the current position, probes that did not, stores that replaced another
 // position, and every other store that wrote its slot. printHashStatistics resets the first three.
 // Per search thread.
@@ -172,6 +175,8 @@ struct SearchSwitches {
     bool iterativeReduction;   // a deep node without a table move is searched a ply shallower
     bool quiescenceTable;      // quiescence takes the table's bound and move before searching
     bool singularExtension;    // a table move far better than every other is searched deeper
+    bool stableTime;           // the clock's time kept in reserve and scaled by the best move
+    bool tableBuckets;         // the table probes buckets of entries, replaced by depth and age
 };
 
 // DEFAULT_PROFILE or STRONG_PROFILE ("profile", the ini key and the interface options).
@@ -233,6 +238,10 @@ struct SearchLimits {
     int engineClock = 0;
     int opponentClock = 0;
     int timeIncrement = 0;
+    // Moves to the next time control, this one included; 0 when the clock lasts the game. Set
+    // by the dialogues before a search from the clock (UCI's movestogo, the moves left of an
+    // xboard session); read by the Strong profile's budget (stableTime).
+    int movesToGo = 0;
     // TIME_OWN_SETTING, TIME_FROM_CLOCK or TIME_FIXED, set by the xboard dialogue.
     int xboardTiming = TIME_OWN_SETTING;
     // 1 while a UCI "go" searches for a time allotted from its clocks (not pondering, not
