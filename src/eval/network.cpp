@@ -31,6 +31,15 @@ inline int featureIndex(int view, int code, int sq) {
     return ((relative * 6 + KIND_OF_TYPE[code & 7]) * 64 + (view ? sq ^ 56 : sq)) * NETWORK_HIDDEN;
 }
 
+// The loops that the evaluation spends its time in are compiled twice on x86-64, for any
+// processor and for AVX2, and the processor's best is chosen when the program starts; the
+// results are the same integers.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+#define NETWORK_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define NETWORK_KERNEL
+#endif
+
 inline void addColumn(int16_t* values, int column) {
     const int16_t* weights = networkFeatureWeights + column;
     for (int i = 0; i < NETWORK_HIDDEN; ++i)
@@ -96,15 +105,6 @@ ChangedMen changedMen(Move move) {
     }
     return changed;
 }
-
-// The loops that the evaluation spends its time in are compiled twice on x86-64, for any
-// processor and for AVX2, and the processor's best is chosen when the program starts; the
-// results are the same integers.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
-#define NETWORK_KERNEL __attribute__((target_clones("avx2", "default")))
-#else
-#define NETWORK_KERNEL
-#endif
 
 // child = parent with the men that move changed, each view in one pass.
 NETWORK_KERNEL void updateAccumulator(const Accumulator& parent, Accumulator& child, Move move) {
