@@ -215,11 +215,13 @@ int lateMoveReduction(Move move, int ply, int depth, int movesBefore) {
 // improving: its static value at least the one two plies up. A node in check, or one with no
 // value two plies up, counts as improving.
 bool noteStaticValue(NodeFacts& node, int ply) {
-    plyStaticValues[ply] = node.inCheck ? NO_STATIC_VALUE : staticValueOf(node);
+    int value = node.inCheck ? NO_STATIC_VALUE : staticValueOf(node);
+    plyStaticValues[ply] = value;
     // The root (ply 0) records nothing, so the first value to compare with is at ply 1.
-    if (node.inCheck || ply < 3 || plyStaticValues[ply - 2] == NO_STATIC_VALUE)
+    if (node.inCheck || ply < 3)
         return true;
-    return plyStaticValues[ply] >= plyStaticValues[ply - 2];
+    int earlier = plyStaticValues[ply - 2];
+    return earlier == NO_STATIC_VALUE || value >= earlier;
 }
 
 // The table's reduction in quarter plies of a quiet move after movesBefore legal ones, which
