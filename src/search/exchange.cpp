@@ -40,7 +40,7 @@ BitBoard rayHit(int direction, int sq, BitBoard occupied) {
     BitBoard men = RAYS.squares[direction][sq] & occupied;
     if (men == 0)
         return 0;
-    return 1ULL << (direction < 4 ? lowestMember(men) : 63 - __builtin_clzll(men));
+    return 1ULL << (direction < 4 ? lowestMember(men) : lastOne(men));
 }
 
 BitBoard rookRayHits(int sq, BitBoard occupied) {

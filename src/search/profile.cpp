@@ -50,6 +50,8 @@ void applyStrongOverrides() {
 void setSearchProfile(int profile) {
     searchProfile = profile == STRONG_PROFILE ? STRONG_PROFILE : DEFAULT_PROFILE;
     bool strong = searchProfile == STRONG_PROFILE;
+    // The techniques on trial stay off in both profiles until a match shows what they gain.
+    searchSwitches = SearchSwitches{};
     searchSwitches.aspirationWindows = strong;
     searchSwitches.lateMoveReductions = strong;
     searchSwitches.futilityPruning = strong;
@@ -58,20 +60,6 @@ void setSearchProfile(int profile) {
     searchSwitches.adaptiveNullMove = strong;
     searchSwitches.deltaPruning = strong;
     searchSwitches.deepReverseFutility = strong;
-    // Techniques on trial: off in both profiles until a match shows what they gain.
-    searchSwitches.reductionTable = false;
-    searchSwitches.lateMovePruning = false;
-    searchSwitches.exchangePruning = false;
-    searchSwitches.iterativeReduction = false;
-    searchSwitches.quiescenceTable = false;
-    searchSwitches.singularExtension = false;
-    searchSwitches.historyGravity = false;
-    searchSwitches.counterMove = false;
-    searchSwitches.continuationHistory = false;
-    searchSwitches.captureHistory = false;
-    searchSwitches.killersAfterCaptures = false;
-    searchSwitches.stableTime = false;
-    searchSwitches.tableBuckets = false;
     if (strong)
         applyStrongOverrides();
     networkEvaluation = strong && strongEvalNetwork;
