@@ -69,7 +69,10 @@ extern thread_local int pawnCollisions;
 // per side; the clipped activation's top and the output weights' scale (the quantisation);
 // the centipawns of one unit of the output.
 constexpr int NETWORK_INPUTS = 768;
-constexpr int NETWORK_HIDDEN = 256;
+#ifndef QUON_NETWORK_HIDDEN
+#define QUON_NETWORK_HIDDEN 256
+#endif
+constexpr int NETWORK_HIDDEN = QUON_NETWORK_HIDDEN;
 constexpr int NETWORK_ACTIVATION_MAX = 255;
 constexpr int NETWORK_OUTPUT_QUANT = 64;
 constexpr int NETWORK_OUTPUT_SCALE = 400;

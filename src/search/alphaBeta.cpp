@@ -48,17 +48,11 @@ constexpr int NULL_MARGIN_MAX = 2;
 constexpr double REDUCTION_DIVISOR = 2.25;
 constexpr int REDUCTION_MIN_DEPTH = 3 * 4;
 constexpr int REDUCTION_GOOD_HISTORY = 16;
-// Late move pruning: up to this many quarter plies from the leaves, the quiet moves after
-// LATE_PRUNING_BASE + plies * plies searched ones (half as many when not improving).
-constexpr int LATE_PRUNING_DEPTH = 3 * 4;
-constexpr int LATE_PRUNING_BASE = 3;
 // Exchange pruning: up to this many quarter plies from the leaves, the moves that lose more
 // than their margin per ply left in the exchange on their target square.
 constexpr int EXCHANGE_PRUNING_DEPTH = 2 * 4;
 constexpr int QUIET_EXCHANGE_MARGIN = 60;
 constexpr int CAPTURE_EXCHANGE_MARGIN = 100;
-// Internal iterative reduction: from this depth a node without a table move loses a ply.
-constexpr int ITERATIVE_REDUCTION_DEPTH = 4 * 4;
 // Singular extension: from SINGULAR_MIN_DEPTH, a table move whose lower bound or exact score
 // is at most SINGULAR_ENTRY_SLACK shallower than the node; the other moves must stay below
 // its score less SINGULAR_MARGIN per ply of depth. At most SINGULAR_BUDGET on one line.
@@ -244,12 +238,6 @@ int tableReduction(Move move, int ply, int depth, int childDepth, int movesBefor
 }
 
 // Late move pruning's count of searched moves after which the quiet ones are skipped.
-int lateMoveLimit(int depth, bool improving) {
-    int plies = (depth + 3) / 4;
-    int limit = LATE_PRUNING_BASE + plies * plies;
-    return improving ? limit : limit / 2;
-}
-
 // Exchange pruning: whether move, for the side to move before it is made, loses more in the
 // exchange on its target square than the margin for depth allows. Promotions never do, nor
 // captures of a man worth as much as the capturer; a target square the opponent does not
@@ -388,13 +376,8 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     int them = side ^ 1;
     NodeFacts node{isAttacked(them, kingOf(side)) != 0, false, 0};
     bool improving = true;
-    if (searchSwitches.reductionTable || searchSwitches.lateMovePruning)
+    if (searchSwitches.reductionTable)
         improving = noteStaticValue(node, ply);
-    // Internal iterative reduction: without a move from the table the node's ordering is
-    // poor, and a shallower search finds one for the next iteration sooner.
-    if (searchSwitches.iterativeReduction && !testing && depth >= ITERATIVE_REDUCTION_DEPTH &&
-        hashMove.uInt == 0)
-        depth -= 4;
 
     // 4. Near the leaves of a null-window node the static value decides.
     bool futile = false;
@@ -434,16 +417,11 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     int flag = ALPHA;
     bool alphaRaised = false;
     bool pvNode = beta - alpha > 1;
-    // Late move pruning and exchange pruning judge null-window nodes as futility does.
-    bool judged = isStaticallyJudged(node, alpha, beta);
-    int pruneAfter = searchSwitches.lateMovePruning && judged && depth <= LATE_PRUNING_DEPTH
-                         ? lateMoveLimit(depth, improving)
-                         : 0;
-    bool weighExchange =
-        searchSwitches.exchangePruning && judged && depth <= EXCHANGE_PRUNING_DEPTH;
-    // Only the pruning of quiet moves and the reductions ask whether a move is quiet.
-    bool weighQuiet = futile || pruneAfter > 0 || searchSwitches.lateMoveReductions ||
-                      searchSwitches.reductionTable;
+    // Exchange pruning judges null-window nodes as futility does.
+    bool weighExchange = searchSwitches.exchangePruning && depth <= EXCHANGE_PRUNING_DEPTH &&
+                         isStaticallyJudged(node, alpha, beta);
+    // Only futility and the reductions ask whether a move is quiet.
+    bool weighQuiet = futile || searchSwitches.lateMoveReductions || searchSwitches.reductionTable;
     int legalCount = 0;
     Move tried[MAX_TRIED_MOVES];
     int triedCount = 0;
@@ -465,9 +443,8 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         bool givesCheck = (mayExtend || weighQuiet) && isAttacked(side, kingOf(them));
         int extension = mayExtend && givesCheck ? 1 : 0;
         bool quiet = weighQuiet && !node.inCheck && !givesCheck && isQuietMove(move);
-        // Futility and late move pruning skip quiet moves after the first, never a check.
-        bool late = pruneAfter > 0 && legalCount >= pruneAfter;
-        if ((futile || late) && quiet && legalCount > 0) {
+        // Futility skips quiet moves after the first, never a check.
+        if (futile && quiet && legalCount > 0) {
             unmakeMove(moves, i);
             continue;
         }

@@ -170,9 +170,7 @@ struct SearchSwitches {
     bool captureHistory;       // captures also ordered by how often they cut
     bool killersAfterCaptures; // losing captures after the quiet moves instead of before them
     bool reductionTable;       // late moves reduced by depth and move number, history and trend
-    bool lateMovePruning;      // near the leaves, quiet moves past a count are not searched
     bool exchangePruning;      // near the leaves, moves that lose in the exchange are skipped
-    bool iterativeReduction;   // a deep node without a table move is searched a ply shallower
     bool quiescenceTable;      // quiescence takes the table's bound and move before searching
     bool singularExtension;    // a table move far better than every other is searched deeper
     bool stableTime;           // the clock's time kept in reserve and scaled by the best move

@@ -44,9 +44,7 @@ TEST_F(Profile, TechniquesOnTrialWaitForTheirSwitch) {
         bool SearchSwitches::*member;
     } cases[] = {
         {"reductionTable", &SearchSwitches::reductionTable},
-        {"lateMovePruning", &SearchSwitches::lateMovePruning},
         {"exchangePruning", &SearchSwitches::exchangePruning},
-        {"iterativeReduction", &SearchSwitches::iterativeReduction},
         {"quiescenceTable", &SearchSwitches::quiescenceTable},
         {"singularExtension", &SearchSwitches::singularExtension},
     };
@@ -79,7 +77,7 @@ TEST_F(Profile, StrongProfileFindsTheMatesAndTheTactics) {
         {"k7/8/8/1K6/8/8/8/7R w - - 0 1", 32, 9996, "b5b6"},
         {"8/8/3k4/7R/6R1/8/8/6K1 w - - 0 1", 32, 9992, "g4g6"},
         {"6k1/5ppp/4N3/8/8/8/2Q5/R5K1 w - - 0 1", 8, 0, "a1a8"},
-        {"3r2k1/pp3ppp/8/8/8/8/PPP2PPP/4R1K1 b - - 0 1", 7, 0, "g8f8"},
+        {"r3k3/pp3ppp/8/3N4/8/8/PPP2PPP/6K1 w - - 0 1", 7, 0, "d5c7"},
         {"8/PPP4k/8/8/8/8/4Kppp/8 w - - 0 1", 6, 0, "b7b8q", true},
         {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5, 0, "e2a6"},
     };
