@@ -128,13 +128,9 @@ def buildModel(torch, hidden):
                 self.output.weight.normal_(0, 0.02)
                 self.output.bias.zero_()
 
-        def forward(self, white, black, side):
-            w = self.features(white) + self.bias
-            b = self.features(black) + self.bias
-            blackToMove = side.unsqueeze(1).bool()
-            own = torch.where(blackToMove, b, w)
-            other = torch.where(blackToMove, w, b)
-            x = torch.cat([own.clamp(0, 1), other.clamp(0, 1)], dim=1)
+        def forward(self, own, other):
+            x = torch.cat([(self.features(own) + self.bias).clamp(0, 1),
+                           (self.features(other) + self.bias).clamp(0, 1)], dim=1)
             return self.output(x).squeeze(1)
 
     return Network()
@@ -143,15 +139,19 @@ def buildModel(torch, hidden):
 def batchTensors(torch, records, rows):
     codes, side, score, result = decodeBoards(records[rows])
     white, black = features(codes)
+    # The side to move's view first: the model needs no choice per position.
+    whiteToMove = (side == 0)[:, None]
+    own = np.where(whiteToMove, white, black)
+    other = np.where(whiteToMove, black, white)
     stmScore = np.where(side == 0, score, -score)
     stmResult = np.where(side == 0, result, 1 - result)
-    return (torch.from_numpy(white), torch.from_numpy(black), torch.from_numpy(side),
-            torch.from_numpy(stmScore), torch.from_numpy(stmResult))
+    return (torch.from_numpy(own), torch.from_numpy(other), torch.from_numpy(stmScore),
+            torch.from_numpy(stmResult))
 
 
 def lossOf(torch, model, batch, scale, blend):
-    white, black, side, score, result = batch
-    out = model(white, black, side)
+    own, other, score, result = batch
+    out = model(own, other)
     predicted = torch.sigmoid(out * OUTPUT_SCALE / scale)
     target = blend * torch.sigmoid(score / scale) + (1 - blend) * result
     return torch.mean((predicted - target) ** 2)

@@ -436,7 +436,9 @@ int searchPosition(MoveList& line, int bookAllowed) {
     // per iteration; a ponder search has no clock of its own to plan.
     if (searchSwitches.timeManager && searchSwitches.stableTime && fromClock &&
         !searchLimits.pondering) {
-        MoveBudget budget = budgetFromClock(searchLimits.engineClock, searchLimits.timeIncrement,
+        // UCI's clock arrives with this move's overhead taken off already.
+        long long clock = searchLimits.engineClock + (searchLimits.uciClockTiming ? moveOverhead : 0);
+        MoveBudget budget = budgetFromClock(clock, searchLimits.timeIncrement,
                                             searchLimits.movesToGo, moveOverhead);
         softTime = budget.softTime;
         searchLimits.searchTime = static_cast<int>(budget.hardTime);
