@@ -63,24 +63,28 @@ def decodeBoards(records):
     nibbles = np.empty((len(records), 32), dtype=np.uint8)
     nibbles[:, 0::2] = records[:, 8:24] & 15
     nibbles[:, 1::2] = records[:, 8:24] >> 4
-    order = np.cumsum(bits, axis=1) - 1
+    order = np.cumsum(bits, axis=1, dtype=np.int16) - 1
     codes = np.take_along_axis(nibbles, np.clip(order, 0, 31), axis=1)
     codes = np.where(bits, codes, 0)
     score = records[:, 24:26].copy().view(np.int16).ravel().astype(np.float32)
     return codes, records[:, 27].astype(np.int64), score, records[:, 26].astype(np.float32) / 2
 
 
-def checkRecords(records):
-    men = np.unpackbits(records[:, 0:8], axis=1).sum(axis=1)
-    bad = np.nonzero((men > 32) | (records[:, 26] > 2) | (records[:, 27] > 1))[0]
-    if len(bad) == 0:
-        codes = decodeBoards(records)[0]
-        valid = np.zeros(16, dtype=bool)
-        valid[list(VALID_CODES)] = True
-        counted = (valid[codes] | (codes == 0)).all(axis=1) & ((codes != 0).sum(axis=1) == men)
-        bad = np.nonzero(~counted)[0]
-    if len(bad) > 0:
-        fail('record %d does not decode' % bad[0])
+def checkRecords(records, chunk=1 << 20):
+    """Fails on the first record that does not decode; a chunk at a time, since the decoded
+    boards take many times the records' memory."""
+    valid = np.zeros(16, dtype=bool)
+    valid[list(VALID_CODES)] = True
+    for first in range(0, len(records), chunk):
+        part = records[first:first + chunk]
+        men = np.unpackbits(part[:, 0:8], axis=1).sum(axis=1)
+        bad = np.nonzero((men > 32) | (part[:, 26] > 2) | (part[:, 27] > 1))[0]
+        if len(bad) == 0:
+            codes = decodeBoards(part)[0]
+            counted = (valid[codes] | (codes == 0)).all(axis=1) & ((codes != 0).sum(axis=1) == men)
+            bad = np.nonzero(~counted)[0]
+        if len(bad) > 0:
+            fail('record %d does not decode' % (first + bad[0]))
 
 
 def features(codes):
