@@ -437,7 +437,8 @@ int searchPosition(MoveList& line, int bookAllowed) {
     if (searchSwitches.timeManager && searchSwitches.stableTime && fromClock &&
         !searchLimits.pondering) {
         // UCI's clock arrives with this move's overhead taken off already.
-        long long clock = searchLimits.engineClock + (searchLimits.uciClockTiming ? moveOverhead : 0);
+        long long clock =
+            searchLimits.engineClock + (searchLimits.uciClockTiming ? moveOverhead : 0);
         MoveBudget budget = budgetFromClock(clock, searchLimits.timeIncrement,
                                             searchLimits.movesToGo, moveOverhead);
         softTime = budget.softTime;
