@@ -16,12 +16,12 @@ string(REGEX REPLACE "\n([^\n\"]+)$" "\n    \"\\1\"\n" lines "${lines}")
 if(NOT lines MATCHES "\n$")
     set(lines "    \"${lines}\"\n")
 endif()
-# The one literal is far longer than the least length compilers must support, which every
-# compiler this builds with reads all the same; clang's pedantic warning about it is silenced.
 set(check "")
 if(DEFINED EXPECTED_BYTES)
     set(check "static_assert(sizeof ${NAME} - 1 == ${EXPECTED_BYTES},\n              \"${INPUT} does not have the size this build reads\");\n")
 endif()
+# The one literal is far longer than the least length compilers must support, which every
+# compiler this builds with reads all the same; clang's pedantic warning about it is silenced.
 file(WRITE ${OUTPUT}.tmp "// Generated from ${INPUT} by the build; do not edit.\n#include \"${HEADER}\"\n\n"
     "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n\n"
     "// The literal's closing NUL is not part of the file.\nconst unsigned char ${NAME}[] =\n${lines};\n"

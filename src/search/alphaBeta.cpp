@@ -237,7 +237,6 @@ int tableReduction(Move move, int ply, int depth, int childDepth, int movesBefor
     return std::max(0, std::min(reduction, childDepth - 4));
 }
 
-// Late move pruning's count of searched moves after which the quiet ones are skipped.
 // Exchange pruning: whether move, for the side to move before it is made, loses more in the
 // exchange on its target square than the margin for depth allows. Promotions never do, nor
 // captures of a man worth as much as the capturer; a target square the opponent does not
