@@ -58,6 +58,7 @@ void setSearchProfile(int profile) {
     searchSwitches.adaptiveNullMove = strong;
     searchSwitches.deltaPruning = strong;
     searchSwitches.deepReverseFutility = strong;
+    searchSwitches.historyGravity = strong;
     if (strong)
         applyStrongOverrides();
     networkEvaluation = strong && strongEvalNetwork;

@@ -29,7 +29,7 @@ TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
     EXPECT_EQ(findSearchProfile(""), -1);
     setSearchProfile(STRONG_PROFILE);
     EXPECT_EQ(searchProfile, STRONG_PROFILE);
-    EXPECT_EQ(switchesOn(), 8);
+    EXPECT_EQ(switchesOn(), 9);
     EXPECT_STREQ(searchProfileName(searchProfile), "Strong");
     setSearchProfile(DEFAULT_PROFILE);
     EXPECT_EQ(switchesOn(), 0);
