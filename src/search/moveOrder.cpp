@@ -79,17 +79,6 @@ int captureHistoryShare(Move move) {
     return searchSwitches.captureHistory ? captureHistoryOf(move) / CAPTURE_HISTORY_DIVISOR : 0;
 }
 
-// The continuation entries of a quiet move after the moves one and two plies before a node
-// at ply: bonus to each, when there is such a move (row 0 stays empty for none).
-void updateContinuation(Move move, int ply, int bonus) {
-    int key = pieceToKey(move);
-    for (int back = 1; back <= 2; ++back)
-        if (int earlier = earlierMoveKey(ply, back); earlier != 0) {
-            int16_t& entry = continuationTable[earlier][key];
-            entry = gravityStep(entry, bonus);
-        }
-}
-
 // The Default profile's history: the depth squared added, every entry halved before one could
 // overflow. With historyGravity a bounded bonus or malus instead.
 void updateHistory(Move move, int depth, int bonus) {
@@ -112,7 +101,6 @@ void clearMoveOrdering() {
     std::memset(killer1, 0, sizeof killer1);
     std::memset(killer2, 0, sizeof killer2);
     std::memset(counterMoves, 0, sizeof counterMoves);
-    std::memset(continuationTable, 0, sizeof continuationTable);
     std::memset(captureHistoryTable, 0, sizeof captureHistoryTable);
 }
 
@@ -174,15 +162,8 @@ void orderMoves(int ply, MoveList& list, Move bestMove) {
     uint32_t killerB = useKillers ? killer2[ply].low24() : 0;
     uint32_t bestLow = bestMove.low24();
     uint32_t counterLow = 0;
-    const int16_t* oneBefore = continuationTable[0];
-    const int16_t* twoBefore = continuationTable[0];
     if (searchSwitches.counterMove)
         counterLow = counterMoves[earlierMoveKey(ply, 1)].low24();
-    bool useContinuation = searchSwitches.continuationHistory;
-    if (useContinuation) {
-        oneBefore = continuationTable[earlierMoveKey(ply, 1)];
-        twoBefore = continuationTable[earlierMoveKey(ply, 2)];
-    }
     for (int i = 0; i < count; ++i) {
         Move move = list[i];
         uint32_t low = move.low24();
@@ -198,13 +179,8 @@ void orderMoves(int ply, MoveList& list, Move bestMove) {
                 counter = move;
                 haveCounter = true;
             } else {
-                int score = historyTable[move.from()][move.to()];
-                if (useContinuation) {
-                    int key = pieceToKey(move);
-                    score += oneBefore[key] + twoBefore[key];
-                }
                 quiet[quietCount] = move;
-                quietScores[quietCount++] = score;
+                quietScores[quietCount++] = historyTable[move.from()][move.to()];
             }
         } else {
             // The history reorders captures within their group, never across it.
@@ -264,21 +240,12 @@ void recordNodeCutoff(Move move, int ply, int depth, const Move* tried, int trie
         return;
     }
     recordCutoff(move, ply, depth);
-    bool gravity = searchSwitches.historyGravity;
-    bool continuation = searchSwitches.continuationHistory;
     if (searchSwitches.counterMove)
         if (int earlier = earlierMoveKey(ply, 1); earlier != 0)
             counterMoves[earlier] = move;
-    if (continuation)
-        updateContinuation(move, ply, bonus);
-    if (!gravity && !continuation)
+    if (!searchSwitches.historyGravity)
         return;
-    for (int i = 0; i < triedCount; ++i) {
-        if (!isQuietMove(tried[i]))
-            continue;
-        if (gravity)
+    for (int i = 0; i < triedCount; ++i)
+        if (isQuietMove(tried[i]))
             updateHistory(tried[i], depth, -bonus);
-        if (continuation)
-            updateContinuation(tried[i], ply, -bonus);
-    }
 }

@@ -21,9 +21,8 @@ int captureScore(Move move);
 void orderCaptures(MoveList& list);
 // The hash move, then winning and even captures, killers, losing captures, and the quiet moves
 // by history; ply indexes the killer rows. With counterMove the counter move follows the
-// killers; with continuationHistory the quiet moves add their continuation history after the
-// moves at the plies before (currentMoves); with killersAfterCaptures the losing captures
-// come last.
+// killers (after the opponent's move in currentMoves); with killersAfterCaptures the losing
+// captures come last.
 void orderMoves(int ply, MoveList& list, Move bestMove);
 // Records a quiet move that caused a cut-off at depth (quarter plies) and ply: its history
 // and the killers.

@@ -30,7 +30,6 @@ const SwitchName SWITCH_NAMES[] = {
     {"singularExtension", &SearchSwitches::singularExtension},
     {"historyGravity", &SearchSwitches::historyGravity},
     {"counterMove", &SearchSwitches::counterMove},
-    {"continuationHistory", &SearchSwitches::continuationHistory},
     {"captureHistory", &SearchSwitches::captureHistory},
     {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
     {"stableTime", &SearchSwitches::stableTime},

@@ -57,8 +57,8 @@ extern thread_local int historyTable[64][64];
 extern thread_local Move killer1[KILLER_PLIES];
 // Per search thread.
 extern thread_local Move killer2[KILLER_PLIES];
-// Bound of the history values that gravity keeps (historyGravity, continuationHistory,
-// captureHistory): every entry stays within -HISTORY_MAX..HISTORY_MAX.
+// Bound of the history values that gravity keeps (historyGravity, captureHistory): every entry
+// stays within -HISTORY_MAX..HISTORY_MAX.
 constexpr int HISTORY_MAX = 16384;
 // Piece-and-square keys of a move: its moving code and its destination, (code << 6) | to; 0 for
 // no move (a null move, a ply before the root).
@@ -66,10 +66,6 @@ constexpr int PIECE_SQUARES = 16 * 64;
 // The quiet move that last cut after each move of the opponent, by that move's key
 // (counterMove). Per search thread.
 extern thread_local Move counterMoves[PIECE_SQUARES];
-// Continuation history: by the key of the move one or two plies before and the key of a quiet
-// move, how often the move cut there, kept within HISTORY_MAX (continuationHistory). The
-// earlier move's colour tells the two distances apart. Per search thread.
-extern thread_local int16_t continuationTable[PIECE_SQUARES][PIECE_SQUARES];
 // Capture history by moving code, destination and captured kind, kept within HISTORY_MAX
 // (captureHistory). Per search thread.
 extern thread_local int16_t captureHistoryTable[16][64][8];
@@ -166,7 +162,6 @@ struct SearchSwitches {
     bool deepReverseFutility;  // the reverse futility cut reaches further from the leaves
     bool historyGravity;       // history bonus and malus by depth, bounded by gravity
     bool counterMove;          // the move that last cut after the opponent's, after the killers
-    bool continuationHistory;  // quiet moves also by their history after the two moves before
     bool captureHistory;       // captures also ordered by how often they cut
     bool killersAfterCaptures; // losing captures after the quiet moves instead of before them
     bool reductionTable;       // late moves reduced by depth and move number, history and trend
@@ -345,7 +340,6 @@ struct SearchThreadSource {
     const Move* killer1;
     const Move* killer2;
     const Move* counterMoves;
-    const int16_t (*continuationTable)[PIECE_SQUARES];
     const int16_t (*captureHistoryTable)[64][8];
 };
 // What the helpers of the round run, and where they copy the position from.

@@ -40,8 +40,6 @@ void copyMainThreadState() {
     // The larger tables only where the search reads them.
     if (searchSwitches.counterMove)
         std::memcpy(counterMoves, source.counterMoves, sizeof counterMoves);
-    if (searchSwitches.continuationHistory)
-        std::memcpy(continuationTable, source.continuationTable, sizeof continuationTable);
     if (searchSwitches.captureHistory)
         std::memcpy(captureHistoryTable, source.captureHistoryTable, sizeof captureHistoryTable);
     if (pawnEntries != source.pawnEntries)
@@ -125,9 +123,9 @@ void startHelperThreads(int count, void (*work)()) {
         return;
     poolWork = work;
     poolSource = {
-        &board,   &gameHistory,   &signatureHistory,    &undoHistory,      &reversibleHistory,
-        plyCount, castlingDenied, setupEnPassantSquare, pawnEntries,       historyTable,
-        killer1,  killer2,        counterMoves,         continuationTable, captureHistoryTable};
+        &board,   &gameHistory,   &signatureHistory,    &undoHistory,       &reversibleHistory,
+        plyCount, castlingDenied, setupEnPassantSquare, pawnEntries,        historyTable,
+        killer1,  killer2,        counterMoves,         captureHistoryTable};
     poolActive = helpers;
     poolCopied = 0;
     poolStopped = 0;

@@ -145,10 +145,7 @@ TEST_F(MoveOrder, DeepPliesUseNoKillers) {
 TEST_F(MoveOrder, GravityKeepsTheBoundedTablesWithinTheirBound) {
     setPosition("4k3/8/4p3/3p3p/8/8/8/3QK1N1 w - - 0 1");
     searchSwitches.historyGravity = true;
-    searchSwitches.continuationHistory = true;
     searchSwitches.captureHistory = true;
-    currentMoves[3] = moveOf("d1d2"); // the moves before a node at ply 5: keys only
-    currentMoves[4] = moveOf("e1f1");
     Move cut = moveOf("g1f3");
     Move triedQuiet = moveOf("g1h3");
     Move goodCapture = moveOf("d1h5");
@@ -158,27 +155,20 @@ TEST_F(MoveOrder, GravityKeepsTheBoundedTablesWithinTheirBound) {
     auto capture = [](Move move) -> int16_t& {
         return captureHistoryTable[move.piece()][move.to()][move.captured() & 7];
     };
-    auto continuation = [](Move before, Move move) -> int16_t& {
-        return continuationTable[(before.uInt >> 6) & 1023][(move.uInt >> 6) & 1023];
-    };
     for (int round = 0; round < 200; ++round) {
         recordNodeCutoff(cut, 5, 64 * 4, quietsTried, 2);
         recordNodeCutoff(goodCapture, 5, 4 * (round % 20 + 1), capturesTried, 2);
         for (int value : {historyTable[6][21], historyTable[6][23], int{capture(goodCapture)},
-                          int{capture(badCapture)}, int{continuation(currentMoves[4], cut)},
-                          int{continuation(currentMoves[3], triedQuiet)}})
+                          int{capture(badCapture)}})
             ASSERT_LE(std::abs(value), HISTORY_MAX) << round;
     }
     EXPECT_EQ(historyTable[6][21], HISTORY_MAX);
     EXPECT_EQ(historyTable[6][23], -HISTORY_MAX);
     EXPECT_EQ(capture(goodCapture), HISTORY_MAX);
     EXPECT_EQ(capture(badCapture), -HISTORY_MAX);
-    EXPECT_EQ(continuation(currentMoves[4], cut), HISTORY_MAX);
-    EXPECT_EQ(continuation(currentMoves[3], cut), HISTORY_MAX);
-    EXPECT_EQ(continuation(currentMoves[4], triedQuiet), -HISTORY_MAX);
     newGame();
     EXPECT_EQ(capture(goodCapture), 0);
-    EXPECT_EQ(continuation(currentMoves[4], cut), 0);
+    EXPECT_EQ(historyTable[6][21], 0);
 }
 
 // With the switches off a cut-off teaches the quiet move's history alone, as ever.
@@ -223,33 +213,6 @@ TEST_F(MoveOrder, CounterMoveFollowsTheKillersAndLosingCapturesMayComeLast) {
     MoveList list = allMoves();
     orderMoves(5, list, Move{0});
     EXPECT_TRUE(sameMove(list[2], moveOf("d1d5")));
-}
-
-// The continuation history belongs to the moves before the node: after others it is silent.
-TEST_F(MoveOrder, ContinuationHistoryFollowsTheMovesBefore) {
-    setPosition("4k3/8/4p3/3p3p/8/8/8/3QK1N1 w - - 0 1");
-    searchSwitches.continuationHistory = true;
-    currentMoves[3] = moveOf("d1d2");
-    currentMoves[4] = moveOf("e1f1");
-    Move late = moveOf("g1h3");
-    recordNodeCutoff(late, 5, 8, nullptr, 0);
-    historyTable[6][23] = 0;
-    killer1[5] = Move{0};
-    MoveList list = allMoves();
-    orderMoves(5, list, Move{0});
-    EXPECT_EQ(indexOf(list, late), 2); // after the good capture and the bad one
-    for (int ply : {3, 4}) {
-        Move before = currentMoves[ply];
-        currentMoves[ply] = moveOf("e1e2");
-        list = allMoves();
-        orderMoves(5, list, Move{0});
-        EXPECT_EQ(indexOf(list, late), 2) << ply; // the other one still counts
-        currentMoves[ply] = before;
-    }
-    currentMoves[3] = currentMoves[4] = moveOf("e1e2");
-    list = allMoves();
-    orderMoves(5, list, Move{0});
-    EXPECT_GT(indexOf(list, late), 2);
 }
 
 // The capture history reorders captures of one victim, in quiescence as in the full search,

@@ -15,8 +15,7 @@ int switchesOn() {
            searchSwitches.timeManager + searchSwitches.adaptiveNullMove +
            searchSwitches.deltaPruning + searchSwitches.deepReverseFutility +
            searchSwitches.historyGravity + searchSwitches.counterMove +
-           searchSwitches.continuationHistory + searchSwitches.captureHistory +
-           searchSwitches.killersAfterCaptures;
+           searchSwitches.captureHistory + searchSwitches.killersAfterCaptures;
 }
 
 TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
