@@ -58,6 +58,7 @@ void setSearchProfile(int profile) {
     searchSwitches.deltaPruning = strong;
     searchSwitches.deepReverseFutility = strong;
     searchSwitches.historyGravity = strong;
+    searchSwitches.reductionTable = strong;
     if (strong)
         applyStrongOverrides();
     networkEvaluation = strong && strongEvalNetwork;

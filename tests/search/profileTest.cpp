@@ -14,8 +14,9 @@ int switchesOn() {
            searchSwitches.futilityPruning + searchSwitches.exchangeEvaluation +
            searchSwitches.timeManager + searchSwitches.adaptiveNullMove +
            searchSwitches.deltaPruning + searchSwitches.deepReverseFutility +
-           searchSwitches.historyGravity + searchSwitches.counterMove +
-           searchSwitches.captureHistory + searchSwitches.killersAfterCaptures;
+           searchSwitches.historyGravity + searchSwitches.reductionTable +
+           searchSwitches.counterMove + searchSwitches.captureHistory +
+           searchSwitches.killersAfterCaptures;
 }
 
 TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
@@ -28,7 +29,7 @@ TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
     EXPECT_EQ(findSearchProfile(""), -1);
     setSearchProfile(STRONG_PROFILE);
     EXPECT_EQ(searchProfile, STRONG_PROFILE);
-    EXPECT_EQ(switchesOn(), 9);
+    EXPECT_EQ(switchesOn(), 10);
     EXPECT_STREQ(searchProfileName(searchProfile), "Strong");
     setSearchProfile(DEFAULT_PROFILE);
     EXPECT_EQ(switchesOn(), 0);
@@ -42,7 +43,6 @@ TEST_F(Profile, TechniquesOnTrialWaitForTheirSwitch) {
         const char* name;
         bool SearchSwitches::*member;
     } cases[] = {
-        {"reductionTable", &SearchSwitches::reductionTable},
         {"exchangePruning", &SearchSwitches::exchangePruning},
         {"quiescenceTable", &SearchSwitches::quiescenceTable},
         {"singularExtension", &SearchSwitches::singularExtension},
