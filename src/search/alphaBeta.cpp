@@ -42,14 +42,13 @@ constexpr int NULL_DEPTH_STEP = 4;
 constexpr int NULL_MARGIN_STEP = 200;
 constexpr int NULL_MARGIN_MAX = 2;
 // Late move reductions from the table: log(depth) * log(move number) / REDUCTION_DIVISOR plies
-// rounded to whole plies, from REDUCTION_MIN_DEPTH on and never for the first move. A history
-// counter worth REDUCTION_GOOD_HISTORY cut-offs at the node's depth takes a ply off, one that
-// never counted a cut-off adds one. The bounded history (historyGravity) takes a ply off from
-// REDUCTION_GOOD_BOUNDED on and adds one below 0, where the move failed more than it cut.
+// rounded to whole plies, from REDUCTION_MIN_DEPTH on and never for the first move. The
+// history, read on the bounded scale that historyGravity keeps (the Strong profile has both),
+// takes a ply off from REDUCTION_GOOD_HISTORY on and adds one below 0, where the move failed
+// more often than it cut.
 constexpr double REDUCTION_DIVISOR = 2.25;
 constexpr int REDUCTION_MIN_DEPTH = 3 * 4;
-constexpr int REDUCTION_GOOD_HISTORY = 16;
-constexpr int REDUCTION_GOOD_BOUNDED = HISTORY_MAX / 4;
+constexpr int REDUCTION_GOOD_HISTORY = HISTORY_MAX / 4;
 // Exchange pruning: up to this many quarter plies from the leaves, the moves that lose more
 // than their margin per ply left in the exchange on their target square.
 constexpr int EXCHANGE_PRUNING_DEPTH = 2 * 4;
@@ -232,10 +231,9 @@ int tableReduction(Move move, int ply, int depth, int childDepth, int movesBefor
     reduction -= 4 * (pvNode + checks + isKiller(move, ply));
     reduction += improving ? 0 : 4;
     int history = historyTable[move.from()][move.to()];
-    bool bounded = searchSwitches.historyGravity;
-    if (history >= (bounded ? REDUCTION_GOOD_BOUNDED : REDUCTION_GOOD_HISTORY * depth * depth))
+    if (history >= REDUCTION_GOOD_HISTORY)
         reduction -= 4;
-    else if (bounded ? history < 0 : history <= 0)
+    else if (history < 0)
         reduction += 4;
     return std::max(0, std::min(reduction, childDepth - 4));
 }

@@ -58,6 +58,8 @@ void setSearchProfile(int profile) {
     searchSwitches.deltaPruning = strong;
     searchSwitches.deepReverseFutility = strong;
     searchSwitches.historyGravity = strong;
+    // The table's reductions take the place of the fixed ones where both are on; those stay for
+    // matches against the profile before the table (strongswitch reductionTable off).
     searchSwitches.reductionTable = strong;
     if (strong)
         applyStrongOverrides();
