@@ -31,11 +31,6 @@ constexpr int REVERSE_FUTILITY_MARGIN = 90;
 constexpr int DEEP_REVERSE_FUTILITY_DEPTH = 6 * 4;
 // Mate scores lie beyond this bound; pruning by static margins never touches them.
 constexpr int MATE_BOUND = 9000;
-// Late move reductions: from this depth and this many legal moves searched before, one ply;
-// two plies for the moves after LMR_DEEP_MOVES at twice the depth.
-constexpr int LMR_MIN_DEPTH = 3 * 4;
-constexpr int LMR_MIN_MOVES = 3;
-constexpr int LMR_DEEP_MOVES = 8;
 // The adaptive null move: one ply more reduction per NULL_DEPTH_STEP plies of depth and per
 // NULL_MARGIN_STEP centipawns of static value above beta, the latter at most NULL_MARGIN_MAX.
 constexpr int NULL_DEPTH_STEP = 4;
@@ -196,14 +191,6 @@ bool tryNullMove(HashSlot& slot, int side, int ply, int depth, int beta, int red
         return false;
     storeHashAt(slot, score, Move{0}, depth, BETA);
     return true;
-}
-
-// Late move reductions: the quarter plies by which a quiet move after movesBefore legal ones
-// is searched shallower; never a killer.
-int lateMoveReduction(Move move, int ply, int depth, int movesBefore) {
-    if (depth < LMR_MIN_DEPTH || movesBefore < LMR_MIN_MOVES || isKiller(move, ply))
-        return 0;
-    return movesBefore >= LMR_DEEP_MOVES && depth >= 2 * LMR_MIN_DEPTH ? 8 : 4;
 }
 
 // Records the node's static value for its grandchildren and tells whether the side is
@@ -421,7 +408,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     bool weighExchange = searchSwitches.exchangePruning && depth <= EXCHANGE_PRUNING_DEPTH &&
                          isStaticallyJudged(node, alpha, beta);
     // Only futility and the reductions ask whether a move is quiet.
-    bool weighQuiet = futile || searchSwitches.lateMoveReductions || searchSwitches.reductionTable;
+    bool weighQuiet = futile || searchSwitches.reductionTable;
     int legalCount = 0;
     Move tried[MAX_TRIED_MOVES];
     int triedCount = 0;
@@ -451,13 +438,9 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         bool extendSingular = singular && sameMove(move, hashMove);
         extension += extendSingular ? 4 : 0;
         int reduction = 0;
-        if (searchSwitches.reductionTable) {
-            if (isQuietMove(move))
-                reduction = tableReduction(move, ply, depth, depth - 4 + extension, legalCount,
-                                           pvNode, node.inCheck || givesCheck, improving);
-        } else if (searchSwitches.lateMoveReductions && quiet) {
-            reduction = lateMoveReduction(move, ply, depth, legalCount);
-        }
+        if (searchSwitches.reductionTable && isQuietMove(move))
+            reduction = tableReduction(move, ply, depth, depth - 4 + extension, legalCount, pvNode,
+                                       node.inCheck || givesCheck, improving);
         ++legalCount;
         currentMoves[ply] = move;
         childLine.clear();

@@ -58,8 +58,7 @@ bool isMateScore(int score) {
 // plies; those searches go on until the iteration is MATE_MARGIN_PLIES deeper than the mate
 // is long.
 bool isMateSettled(int score) {
-    if (!searchSwitches.lateMoveReductions && !searchSwitches.futilityPruning &&
-        !hasHelperThreads())
+    if (!searchSwitches.reductionTable && !searchSwitches.futilityPruning && !hasHelperThreads())
         return true;
     int matePlies = MATE_SCORE - (score > 0 ? score : -score);
     return iterationDepth >= matePlies + MATE_MARGIN_PLIES;

@@ -17,7 +17,6 @@ struct SwitchName {
 };
 const SwitchName SWITCH_NAMES[] = {
     {"aspirationWindows", &SearchSwitches::aspirationWindows},
-    {"lateMoveReductions", &SearchSwitches::lateMoveReductions},
     {"futilityPruning", &SearchSwitches::futilityPruning},
     {"exchangeEvaluation", &SearchSwitches::exchangeEvaluation},
     {"timeManager", &SearchSwitches::timeManager},
@@ -50,7 +49,6 @@ void setSearchProfile(int profile) {
     // The techniques on trial stay off in both profiles until a match shows what they gain.
     searchSwitches = SearchSwitches{};
     searchSwitches.aspirationWindows = strong;
-    searchSwitches.lateMoveReductions = strong;
     searchSwitches.futilityPruning = strong;
     searchSwitches.exchangeEvaluation = strong;
     searchSwitches.timeManager = strong;
@@ -58,8 +56,6 @@ void setSearchProfile(int profile) {
     searchSwitches.deltaPruning = strong;
     searchSwitches.deepReverseFutility = strong;
     searchSwitches.historyGravity = strong;
-    // The table's reductions take the place of the fixed ones where both are on; those stay for
-    // matches against the profile before the table (strongswitch reductionTable off).
     searchSwitches.reductionTable = strong;
     if (strong)
         applyStrongOverrides();

@@ -153,7 +153,6 @@ constexpr int STRONG_PROFILE = 1;
 // has them all off. setSearchProfile sets them together.
 struct SearchSwitches {
     bool aspirationWindows;    // the root searches a narrow window around the last score
-    bool lateMoveReductions;   // late quiet moves are searched shallower, again when they rise
     bool futilityPruning;      // near the leaves: hopeless quiet moves and clear cut-offs
     bool exchangeEvaluation;   // captures ordered and, in quiescence, skipped by their exchange
     bool timeManager;          // soft and hard limits instead of one allotment

@@ -10,13 +10,12 @@ namespace {
 using Profile = SearchFixture;
 
 int switchesOn() {
-    return searchSwitches.aspirationWindows + searchSwitches.lateMoveReductions +
-           searchSwitches.futilityPruning + searchSwitches.exchangeEvaluation +
-           searchSwitches.timeManager + searchSwitches.adaptiveNullMove +
-           searchSwitches.deltaPruning + searchSwitches.deepReverseFutility +
-           searchSwitches.historyGravity + searchSwitches.reductionTable +
-           searchSwitches.counterMove + searchSwitches.captureHistory +
-           searchSwitches.killersAfterCaptures;
+    return searchSwitches.aspirationWindows + searchSwitches.futilityPruning +
+           searchSwitches.exchangeEvaluation + searchSwitches.timeManager +
+           searchSwitches.adaptiveNullMove + searchSwitches.deltaPruning +
+           searchSwitches.deepReverseFutility + searchSwitches.historyGravity +
+           searchSwitches.reductionTable + searchSwitches.counterMove +
+           searchSwitches.captureHistory + searchSwitches.killersAfterCaptures;
 }
 
 TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
@@ -29,7 +28,7 @@ TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
     EXPECT_EQ(findSearchProfile(""), -1);
     setSearchProfile(STRONG_PROFILE);
     EXPECT_EQ(searchProfile, STRONG_PROFILE);
-    EXPECT_EQ(switchesOn(), 10);
+    EXPECT_EQ(switchesOn(), 9);
     EXPECT_STREQ(searchProfileName(searchProfile), "Strong");
     setSearchProfile(DEFAULT_PROFILE);
     EXPECT_EQ(switchesOn(), 0);

@@ -69,7 +69,7 @@ TEST_F(Strength, LevelSearchesAsTheDefaultProfileInTheStrongOne) {
     EXPECT_EQ(levelMove(MIDDLEGAME, 1500, 42, 5).uInt, played.uInt);
     EXPECT_EQ(nodeCount, nodes);
     EXPECT_EQ(searchProfile, STRONG_PROFILE);
-    EXPECT_TRUE(searchSwitches.lateMoveReductions);
+    EXPECT_TRUE(searchSwitches.reductionTable);
     setSearchProfile(DEFAULT_PROFILE);
 }
 
