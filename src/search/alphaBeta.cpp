@@ -10,7 +10,6 @@
 #include "board/state.h"
 #include "eval/evaluate.h"
 #include "search/clock.h"
-#include "search/exchange.h"
 #include "search/moveOrder.h"
 #include "search/quiesce.h"
 #include "search/state.h"
@@ -44,11 +43,6 @@ constexpr int NULL_MARGIN_MAX = 2;
 constexpr double REDUCTION_DIVISOR = 2.25;
 constexpr int REDUCTION_MIN_DEPTH = 3 * 4;
 constexpr int REDUCTION_GOOD_HISTORY = HISTORY_MAX / 4;
-// Exchange pruning: up to this many quarter plies from the leaves, the moves that lose more
-// than their margin per ply left in the exchange on their target square.
-constexpr int EXCHANGE_PRUNING_DEPTH = 2 * 4;
-constexpr int QUIET_EXCHANGE_MARGIN = 60;
-constexpr int CAPTURE_EXCHANGE_MARGIN = 100;
 // Singular extension: from SINGULAR_MIN_DEPTH, a table move whose lower bound or exact score
 // is at most SINGULAR_ENTRY_SLACK shallower than the node; the other moves must stay below
 // its score less SINGULAR_MARGIN per ply of depth. At most SINGULAR_BUDGET on one line.
@@ -225,21 +219,6 @@ int tableReduction(Move move, int ply, int depth, int childDepth, int movesBefor
     return std::max(0, std::min(reduction, childDepth - 4));
 }
 
-// Exchange pruning: whether move, for the side to move before it is made, loses more in the
-// exchange on its target square than the margin for depth allows. Promotions never do, nor
-// captures of a man worth as much as the capturer; a target square the opponent does not
-// attack spares the exchange.
-bool losesTooMuch(Move move, int depth) {
-    bool quiet = move.captured() == EMPTY;
-    if (isRealPromotion(move) ||
-        (!quiet && orderingValue[move.captured()] >= orderingValue[move.piece()]) ||
-        !isAttacked(board.sideToMove ^ 1, squareBit[move.to()]))
-        return false;
-    int plies = (depth + 3) / 4;
-    int margin = quiet ? QUIET_EXCHANGE_MARGIN : CAPTURE_EXCHANGE_MARGIN;
-    return staticExchange(move) < -margin * plies;
-}
-
 // Whether the node tests its table move for a singular extension: a deep node whose entry
 // holds a move with a lower bound or exact score, no mate, searched nearly as deep; none
 // inside another test and none once the line has used its budget.
@@ -404,9 +383,6 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     int flag = ALPHA;
     bool alphaRaised = false;
     bool pvNode = beta - alpha > 1;
-    // Exchange pruning judges null-window nodes as futility does.
-    bool weighExchange = searchSwitches.exchangePruning && depth <= EXCHANGE_PRUNING_DEPTH &&
-                         isStaticallyJudged(node, alpha, beta);
     // Only futility and the reductions ask whether a move is quiet.
     bool weighQuiet = futile || searchSwitches.reductionTable;
     int legalCount = 0;
@@ -415,9 +391,6 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     // 7. The moves: illegal ones skipped, checks extended near the root.
     for (int i = 0; i < moves.size(); ++i) {
         if (testing && moves[i].low24() == excluded.low24())
-            continue;
-        // Exchange pruning decides before the move is made, and never for the first move.
-        if (weighExchange && legalCount > 0 && losesTooMuch(moves[i], depth))
             continue;
         makeMove(moves, i);
         // The child probes its slot first thing: let it arrive during the legality test.

@@ -24,7 +24,6 @@ const SwitchName SWITCH_NAMES[] = {
     {"deltaPruning", &SearchSwitches::deltaPruning},
     {"deepReverseFutility", &SearchSwitches::deepReverseFutility},
     {"reductionTable", &SearchSwitches::reductionTable},
-    {"exchangePruning", &SearchSwitches::exchangePruning},
     {"quiescenceTable", &SearchSwitches::quiescenceTable},
     {"singularExtension", &SearchSwitches::singularExtension},
     {"historyGravity", &SearchSwitches::historyGravity},

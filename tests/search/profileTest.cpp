@@ -42,7 +42,6 @@ TEST_F(Profile, TechniquesOnTrialWaitForTheirSwitch) {
         const char* name;
         bool SearchSwitches::*member;
     } cases[] = {
-        {"exchangePruning", &SearchSwitches::exchangePruning},
         {"quiescenceTable", &SearchSwitches::quiescenceTable},
         {"singularExtension", &SearchSwitches::singularExtension},
     };
