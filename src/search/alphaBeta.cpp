@@ -43,13 +43,6 @@ constexpr int NULL_MARGIN_MAX = 2;
 constexpr double REDUCTION_DIVISOR = 2.25;
 constexpr int REDUCTION_MIN_DEPTH = 3 * 4;
 constexpr int REDUCTION_GOOD_HISTORY = HISTORY_MAX / 4;
-// Singular extension: from SINGULAR_MIN_DEPTH, a table move whose lower bound or exact score
-// is at most SINGULAR_ENTRY_SLACK shallower than the node; the other moves must stay below
-// its score less SINGULAR_MARGIN per ply of depth. At most SINGULAR_BUDGET on one line.
-constexpr int SINGULAR_MIN_DEPTH = 8 * 4;
-constexpr int SINGULAR_ENTRY_SLACK = 3 * 4;
-constexpr int SINGULAR_MARGIN = 2;
-constexpr int SINGULAR_BUDGET = 4;
 // Moves a node remembers as searched before a cut-off, for the history tables' malus; those
 // after are left out.
 constexpr int MAX_TRIED_MOVES = 64;
@@ -219,34 +212,6 @@ int tableReduction(Move move, int ply, int depth, int childDepth, int movesBefor
     return std::max(0, std::min(reduction, childDepth - 4));
 }
 
-// Whether the node tests its table move for a singular extension: a deep node whose entry
-// holds a move with a lower bound or exact score, no mate, searched nearly as deep; none
-// inside another test and none once the line has used its budget.
-bool isSingularCandidate(const HashEntry& entry, int depth) {
-    int flag = entry.flag();
-    return depth >= SINGULAR_MIN_DEPTH && entry.move() != 0 && (flag == BETA || flag == EXACT) &&
-           entry.depth >= depth - SINGULAR_ENTRY_SLACK && !reachesMateBound(entry.score) &&
-           !singularTestRunning && singularExtensions < SINGULAR_BUDGET;
-}
-
-// Searches the node's other moves at half its depth with a null window below the entry's
-// score less the margin: true when all of them stay below, so that the table move alone holds
-// the score. The test is a search of the same position at the same ply, before the node
-// generates its own moves; it leaves followPv as it was.
-bool isSingular(int side, int ply, int depth, const HashEntry& entry) {
-    int singularBeta = entry.score - SINGULAR_MARGIN * (depth / 4);
-    int savedFollowPv = followPv;
-    excludedMoves[ply] = Move{entry.move()};
-    singularTestRunning = 1;
-    // A null-window node never fills its line; the list is the next ply's, free until the
-    // node's children use it.
-    int score = alphaBeta(side, ply, depth / 2, singularBeta - 1, singularBeta, plyLines[ply + 1]);
-    singularTestRunning = 0;
-    excludedMoves[ply] = Move{0};
-    followPv = savedFollowPv;
-    return !searchLimits.moveNow && score < singularBeta;
-}
-
 // Searches the move just made for the opponent (them) with childDepth quarter plies left. A
 // reduced search that stays at or below alpha settles the move; one that rises is searched
 // again at the full depth, with the full window until alpha has risen and after that with a
@@ -305,20 +270,15 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     // 1. Draw by repetition or the reversible-move rule.
     // Every store of this node is made while the board shows the node's own position.
     HashSlot& slot = currentHashSlot();
-    // A singular test searches its node's position without one move: it neither takes the
-    // table's answer for the whole node nor writes over it.
-    Move excluded = excludedMoves[ply];
-    bool testing = excluded.uInt != 0;
     if (isDrawByRule()) {
-        if (!testing)
-            storeHashAt(slot, DRAW_SCORE, Move{0}, depth, EXACT);
+        storeHashAt(slot, DRAW_SCORE, Move{0}, depth, EXACT);
         return DRAW_SCORE;
     }
 
     // 2. Table probe: a deep enough entry answers or cuts; any entry gives the move tried first.
     HashEntry entry{};
     int tableScore = 0;
-    if (!testing && probeTable(slot, depth, alpha, beta, line, entry, tableScore))
+    if (probeTable(slot, depth, alpha, beta, line, entry, tableScore))
         return tableScore;
     Move hashMove{entry.move()};
 
@@ -347,7 +307,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
 
     // 4. Near the leaves of a null-window node the static value decides.
     bool futile = false;
-    if (searchSwitches.futilityPruning && !testing && isStaticallyJudged(node, alpha, beta)) {
+    if (searchSwitches.futilityPruning && isStaticallyJudged(node, alpha, beta)) {
         if (reverseFutility(node, depth, beta)) {
             nullMoveMade = 0;
             return beta;
@@ -358,18 +318,9 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     // 5. Null move, never twice in a row.
     if (nullMoveMade) {
         nullMoveMade = 0;
-    } else if (int reduction = testing ? 0 : nullMoveReduction(node, side, depth, beta);
+    } else if (int reduction = nullMoveReduction(node, side, depth, beta);
                reduction > 0 && tryNullMove(slot, side, ply, depth, beta, reduction)) {
         return searchLimits.moveNow ? 0 : beta;
-    }
-
-    bool mayExtend = ply <= 2 * iterationDepth;
-    // The singular test: the table move is searched a ply deeper when no other comes near it.
-    bool singular = false;
-    if (searchSwitches.singularExtension && mayExtend && isSingularCandidate(entry, depth)) {
-        singular = isSingular(side, ply, depth, entry);
-        if (searchLimits.moveNow)
-            return 0;
     }
 
     // 6. Generation and ordering.
@@ -383,6 +334,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     int flag = ALPHA;
     bool alphaRaised = false;
     bool pvNode = beta - alpha > 1;
+    bool mayExtend = ply <= 2 * iterationDepth;
     // Only futility and the reductions ask whether a move is quiet.
     bool weighQuiet = futile || searchSwitches.reductionTable;
     int legalCount = 0;
@@ -390,8 +342,6 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     int triedCount = 0;
     // 7. The moves: illegal ones skipped, checks extended near the root.
     for (int i = 0; i < moves.size(); ++i) {
-        if (testing && moves[i].low24() == excluded.low24())
-            continue;
         makeMove(moves, i);
         // The child probes its slot first thing: let it arrive during the legality test.
         prefetchHash();
@@ -408,8 +358,6 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             unmakeMove(moves, i);
             continue;
         }
-        bool extendSingular = singular && sameMove(move, hashMove);
-        extension += extendSingular ? 4 : 0;
         int reduction = 0;
         if (searchSwitches.reductionTable && isQuietMove(move))
             reduction = tableReduction(move, ply, depth, depth - 4 + extension, legalCount, pvNode,
@@ -417,18 +365,15 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         ++legalCount;
         currentMoves[ply] = move;
         childLine.clear();
-        singularExtensions += extendSingular;
         int score = searchMove(them, ply, depth - 4 + extension, reduction, alpha, beta,
                                alphaRaised, childLine);
-        singularExtensions -= extendSingular;
         unmakeMove(moves, i);
         if (searchLimits.moveNow)
             return 0;
         if (score > alpha) {
             if (score >= beta) {
                 recordNodeCutoff(move, ply, depth, tried, triedCount);
-                if (!testing)
-                    storeHashAt(slot, score, move, depth, BETA);
+                storeHashAt(slot, score, move, depth, BETA);
                 return beta;
             }
             bestMove = move;
@@ -441,10 +386,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             tried[triedCount++] = move;
     }
 
-    // 8. No legal move: mate or stalemate. Otherwise the result is stored with its bound. A
-    // singular test that found no other move fails low.
-    if (testing)
-        return alpha;
+    // 8. No legal move: mate or stalemate. Otherwise the result is stored with its bound.
     if (legalCount == 0) {
         int score = node.inCheck ? ply - MATE_SCORE : 0;
         storeHashAt(slot, score, Move{0}, depth, EXACT);

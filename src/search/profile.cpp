@@ -25,7 +25,6 @@ const SwitchName SWITCH_NAMES[] = {
     {"deepReverseFutility", &SearchSwitches::deepReverseFutility},
     {"reductionTable", &SearchSwitches::reductionTable},
     {"quiescenceTable", &SearchSwitches::quiescenceTable},
-    {"singularExtension", &SearchSwitches::singularExtension},
     {"historyGravity", &SearchSwitches::historyGravity},
     {"counterMove", &SearchSwitches::counterMove},
     {"captureHistory", &SearchSwitches::captureHistory},

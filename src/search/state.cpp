@@ -33,11 +33,8 @@ thread_local Move currentMoves[MAX_PLY];
 
 // Filled by initReductionTable.
 int REDUCTION_TABLE[REDUCTION_TABLE_SIZE][REDUCTION_TABLE_SIZE];
-// Written by the full-width nodes and their singular tests (see the header).
+// Written by the full-width nodes (see the header).
 thread_local int plyStaticValues[MAX_PLY];
-thread_local Move excludedMoves[MAX_PLY];
-thread_local int singularTestRunning = 0;
-thread_local int singularExtensions = 0;
 
 // Flags and counters of the running search (see the header).
 thread_local uint64_t nodeCount = 0;

@@ -83,16 +83,6 @@ extern int REDUCTION_TABLE[REDUCTION_TABLE_SIZE][REDUCTION_TABLE_SIZE];
 // Per search thread.
 constexpr int NO_STATIC_VALUE = -32768;
 extern thread_local int plyStaticValues[MAX_PLY];
-// The move a node at each ply leaves out while it tests whether its table move is singular
-// (0: none); the test searches the same position at the same ply.
-// Per search thread.
-extern thread_local Move excludedMoves[MAX_PLY];
-// 1 while a singular test runs (no other starts inside it), and the singular extensions on the
-// line from the root to the current node.
-// Per search thread.
-extern thread_local int singularTestRunning;
-// Per search thread.
-extern thread_local int singularExtensions;
 
 // Nodes (alphaBeta and quiesce calls) of the current search.
 // Per search thread.
@@ -165,7 +155,6 @@ struct SearchSwitches {
     bool killersAfterCaptures; // losing captures after the quiet moves instead of before them
     bool reductionTable;       // late moves reduced by depth and move number, history and trend
     bool quiescenceTable;      // quiescence takes the table's bound and move before searching
-    bool singularExtension;    // a table move far better than every other is searched deeper
     bool stableTime;           // the clock's time kept in reserve and scaled by the best move
     bool tableBuckets;         // the table probes buckets of entries, replaced by depth and age
 };

@@ -43,7 +43,6 @@ TEST_F(Profile, TechniquesOnTrialWaitForTheirSwitch) {
         bool SearchSwitches::*member;
     } cases[] = {
         {"quiescenceTable", &SearchSwitches::quiescenceTable},
-        {"singularExtension", &SearchSwitches::singularExtension},
     };
     for (const Case& c : cases) {
         setSearchProfile(STRONG_PROFILE);
