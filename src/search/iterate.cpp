@@ -419,7 +419,6 @@ int searchPosition(MoveList& line, int bookAllowed) {
         setSearchProfile(profile);
         return score;
     }
-    advanceTableGeneration();
     if (searchLimits.xboardMode == 1 && searchLimits.xboardTiming == TIME_FROM_CLOCK &&
         !searchLimits.analyzing)
         searchLimits.searchTime = allotMoveTime();

@@ -30,7 +30,6 @@ const SwitchName SWITCH_NAMES[] = {
     {"captureHistory", &SearchSwitches::captureHistory},
     {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
     {"stableTime", &SearchSwitches::stableTime},
-    {"tableBuckets", &SearchSwitches::tableBuckets},
 };
 
 void applyStrongOverrides() {

@@ -11,8 +11,6 @@ HashSlot* hashTable = nullptr;
 // Size and origin of the table's memory block, written by allocateHashTable.
 size_t hashTableBytes = 0;
 bool hashTableMapped = false;
-// Advanced by advanceTableGeneration, before the helpers of a search start.
-int tableGeneration = 0;
 // Statistics counters written by probeHash and storeHash.
 // Sizes the hash tables had before releaseHashTables shrank them.
 int savedHashEntries = 0;

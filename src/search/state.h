@@ -36,9 +36,6 @@ extern bool hashTableMapped;
 // releaseHashTables for restoreHashTables.
 extern int savedHashEntries;
 extern int savedPawnKilobytes;
-// The search generation, 0..TABLE_GENERATIONS-1: advanced before every search, read by all
-// search threads (the bucket layout stores it in its entries).
-extern int tableGeneration;
 // Probes that found the current position, probes that did not, stores that replaced another
 // position, and every other store that wrote its slot. printHashStatistics resets the first three.
 // Per search thread.
@@ -156,7 +153,6 @@ struct SearchSwitches {
     bool reductionTable;       // late moves reduced by depth and move number, history and trend
     bool quiescenceTable;      // quiescence takes the table's bound and move before searching
     bool stableTime;           // the clock's time kept in reserve and scaled by the best move
-    bool tableBuckets;         // the table probes buckets of entries, replaced by depth and age
 };
 
 // DEFAULT_PROFILE or STRONG_PROFILE ("profile", the ini key and the interface options).

@@ -32,27 +32,7 @@ constexpr int MAX_TABLE_LINE = 64;
 // cost to the clock of a search.
 constexpr size_t LARGE_PAGE_BYTES = size_t{2} << 20;
 
-// An entry's depth in quarter plies counts for this much less in the bucket layout's
-// replacement for every search generation of its age.
-constexpr int AGE_PENALTY = 32;
-
-// The first slot of the bucket of signature: the group of BUCKET_ENTRIES slots that holds the
-// default layout's slot, so that either layout finds what the other stored there. The last
-// bucket of a table whose entry count is no multiple of BUCKET_ENTRIES is shorter.
-HashSlot& bucketOf(uint64_t signature) {
-    uint64_t slot = signature % static_cast<uint64_t>(hashEntries);
-    return hashTable[slot & ~static_cast<uint64_t>(BUCKET_ENTRIES - 1)];
-}
-
-// Slots of the bucket that begins at bucket.
-int bucketWidth(const HashSlot* bucket) {
-    return static_cast<int>(
-        std::min<long long>(BUCKET_ENTRIES, hashEntries - (bucket - hashTable)));
-}
-
 HashSlot& slotOfCurrentPosition() {
-    if (searchSwitches.tableBuckets)
-        return bucketOf(board.signature);
     return hashTable[board.signature % static_cast<uint64_t>(hashEntries)];
 }
 
@@ -124,9 +104,8 @@ void countStore(int& counter) {
     }
 }
 
-void fillEntry(HashSlot& slot, int score, Move move, int depth, int flag, int generation) {
-    uint32_t moveAndFlag = (move.uInt & 0xFFFFFF) | (static_cast<uint32_t>(flag) << 24) |
-                           static_cast<uint32_t>(generation) << 26;
+void fillEntry(HashSlot& slot, int score, Move move, int depth, int flag) {
+    uint32_t moveAndFlag = (move.uInt & 0xFFFFFF) | (static_cast<uint32_t>(flag) << 24);
     uint64_t data = static_cast<uint16_t>(score) |
                     static_cast<uint64_t>(static_cast<uint16_t>(depth)) << 16 |
                     static_cast<uint64_t>(moveAndFlag) << 32;
@@ -143,54 +122,6 @@ bool keepsEntry(const HashEntry& entry, int score, int depth, int flag) {
         return !better;
     }
     return false;
-}
-
-// The slot of the bucket at bucket that the current position's store writes: the one that
-// holds the position, else an empty one, else the one whose depth less its age's penalty is
-// lowest. held is the entry the slot holds now.
-HashSlot& chooseBucketSlot(HashSlot* bucket, HashEntry& held) {
-    int width = bucketWidth(bucket);
-    int chosen = 0;
-    int lowest = INT_MAX;
-    for (int k = 0; k < width; ++k) {
-        HashEntry entry = readHashSlot(bucket[k]);
-        if (entry.signature == board.signature) {
-            held = entry;
-            return bucket[k];
-        }
-        int age = (tableGeneration - entry.generation()) & (TABLE_GENERATIONS - 1);
-        int value = entry.signature == 0 ? INT_MIN : entry.depth - AGE_PENALTY * age;
-        if (value < lowest) {
-            lowest = value;
-            chosen = k;
-            held = entry;
-        }
-    }
-    return bucket[chosen];
-}
-
-void storeInBucket(HashSlot* bucket, int score, Move move, int depth, int flag) {
-    HashEntry held;
-    HashSlot& slot = chooseBucketSlot(bucket, held);
-    if (held.signature == board.signature) {
-        if (keepsEntry(held, score, depth, flag))
-            return;
-        countStore(hashOtherStores);
-    } else {
-        countStore(held.signature != 0 ? hashCollisions : hashOtherStores);
-    }
-    fillEntry(slot, score, move, depth, flag, tableGeneration);
-}
-
-// The slot of the bucket at bucket that holds the current position, or nullptr.
-HashSlot* findInBucket(HashSlot* bucket, HashEntry& entry) {
-    int width = bucketWidth(bucket);
-    for (int k = 0; k < width; ++k) {
-        entry = readHashSlot(bucket[k]);
-        if (entry.signature == board.signature)
-            return &bucket[k];
-    }
-    return nullptr;
 }
 
 // Index in list of the legal move of the side to move whose low 24 bits are move, or -1.
@@ -339,20 +270,16 @@ void storeHash(int score, Move move, int depth, int flag) {
 }
 
 void storeHashAt(HashSlot& slot, int score, Move move, int depth, int flag) {
-    if (searchSwitches.tableBuckets) {
-        storeInBucket(&slot, score, move, depth, flag);
-        return;
-    }
     HashEntry entry = readHashSlot(slot);
     if (entry.signature != board.signature) {
         countStore(entry.signature != 0 ? hashCollisions : hashOtherStores);
-        fillEntry(slot, score, move, depth, flag, 0);
+        fillEntry(slot, score, move, depth, flag);
         return;
     }
     if (keepsEntry(entry, score, depth, flag))
         return;
     countStore(hashOtherStores);
-    fillEntry(slot, score, move, depth, flag, 0);
+    fillEntry(slot, score, move, depth, flag);
 }
 
 bool probeHash(HashEntry& entry) {
@@ -360,20 +287,6 @@ bool probeHash(HashEntry& entry) {
 }
 
 bool probeHashAt(const HashSlot& slot, HashEntry& entry) {
-    if (searchSwitches.tableBuckets) {
-        // The slot lives in the table, which is never const: a probe marks what it finds with
-        // the current generation.
-        HashSlot* held = findInBucket(const_cast<HashSlot*>(&slot), entry);
-        if (held == nullptr) {
-            countProbe(hashMisses);
-            return false;
-        }
-        countProbe(hashHits);
-        if (entry.generation() != tableGeneration)
-            fillEntry(*held, entry.score, Move{entry.move()}, entry.depth, entry.flag(),
-                      tableGeneration);
-        return true;
-    }
     HashEntry found = readHashSlot(slot);
     if (found.signature != board.signature) {
         countProbe(hashMisses);
@@ -391,24 +304,12 @@ void prefetchHash() {
 bool peekHash(HashEntry& entry) {
     if (hashTable == nullptr || hashEntries <= 0)
         return false;
-    if (searchSwitches.tableBuckets)
-        return findInBucket(&slotOfCurrentPosition(), entry) != nullptr;
     entry = readHashSlot(slotOfCurrentPosition());
     return entry.signature == board.signature;
 }
 
-void advanceTableGeneration() {
-    tableGeneration = (tableGeneration + 1) % TABLE_GENERATIONS;
-}
-
 void writeHashEntry(int score, Move move, int depth, int flag) {
-    if (searchSwitches.tableBuckets) {
-        HashEntry held;
-        fillEntry(chooseBucketSlot(&slotOfCurrentPosition(), held), score, move, depth, flag,
-                  tableGeneration);
-        return;
-    }
-    fillEntry(slotOfCurrentPosition(), score, move, depth, flag, 0);
+    fillEntry(slotOfCurrentPosition(), score, move, depth, flag);
 }
 
 void lineFromTable(MoveList& list, int& score) {

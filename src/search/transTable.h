@@ -23,23 +23,12 @@ constexpr int MAX_MEMORY_MB = 32772;
 constexpr int EXACT = 1;
 constexpr int ALPHA = 2;
 constexpr int BETA = 3;
-// Entries of a bucket (the tableBuckets layout): four slots make one cache line.
-constexpr int BUCKET_ENTRIES = 4;
-// Search generations an entry can tell apart; they count round.
-constexpr int TABLE_GENERATIONS = 64;
 
-// The default layout has one slot per position (no buckets, no aging). The move and the bound
-// type share one word: the move is its low 24 bits, the flag bits 24-25 and the search
-// generation that wrote the entry the top six bits (always 0 in this layout). A zero
-// signature marks an empty slot.
+// One slot per position (no buckets, no aging). The move and the bound type share one word:
+// the move is its low 24 bits, the flag its top byte. A zero signature marks an empty slot.
 // Replacement (storeHash): another position is always overwritten; the same position only by
 // a deeper result, or at equal depth by another bound type, or by a better score for the side
 // to move with the same bound type.
-// The bucket layout (tableBuckets) maps a position to the bucket of BUCKET_ENTRIES slots (one
-// cache line) around its default slot and finds it in any of them. The same position is updated in
-// its own slot by the same rule; another position takes an empty slot, else the one whose depth
-// less a penalty for every generation of age is lowest. A probe that finds an older generation's
-// entry marks it with the current one, so that what the running search uses stays.
 struct HashEntry {
     uint64_t signature;
     int16_t score;
@@ -48,7 +37,6 @@ struct HashEntry {
 
     constexpr uint32_t move() const { return moveAndFlag & 0xFFFFFF; }
     constexpr int flag() const { return static_cast<int>(moveAndFlag >> 24 & 3); }
-    constexpr int generation() const { return static_cast<int>(moveAndFlag >> 26); }
 };
 
 // A slot of the table, shared by every search thread and written without locks: the data word
@@ -101,15 +89,13 @@ void restoreHashTables();
 void clearHash();
 // The entry a slot holds now (a zero signature when it is empty).
 HashEntry readHashSlot(const HashSlot& slot);
-// The slot of the board's signature, with tableBuckets the first of its bucket. A node computes
+// The slot of the board's signature. A node computes
 // it once and hands it to the probe and to every store it makes while the board shows its
 // position.
 HashSlot& currentHashSlot();
 // Copies the current position's entry into entry without counting a probe (the diagnostics
 // and the lines read from the table); false when the table does not hold the position.
 bool peekHash(HashEntry& entry);
-// Starts the next search generation (tableGeneration), which the bucket layout's entries carry.
-void advanceTableGeneration();
 // Stores for the board's signature and side to move by the replacement rule.
 void storeHash(int score, Move move, int depth, int flag);
 // storeHash into slot, which must be currentHashSlot() of the board as it is now.
@@ -120,8 +106,7 @@ bool probeHash(HashEntry& entry);
 bool probeHashAt(const HashSlot& slot, HashEntry& entry);
 // Starts loading the current position's slot into the cache (a store will follow).
 void prefetchHash();
-// Overwrites the current position's slot without the replacement rule (the root's line); in the
-// bucket layout the slot that holds the position, else the one a store would replace.
+// Overwrites the current position's slot without the replacement rule (the root's line).
 void writeHashEntry(int score, Move move, int depth, int flag);
 // Empties list and fills it with the stored line of the current position; writes its score.
 // The line holds at most 64 moves, each legal in its position and stored as EXACT; it stops

@@ -50,94 +50,17 @@ TEST_F(TransTable, SamePositionFollowsTheReplacementRule) {
         {8, EXACT, 10, 8, EXACT, 9, true, true}, // Black keeps the smaller score
         {8, EXACT, 10, 8, EXACT, 11, true, false},
     };
-    for (bool buckets : {false, true}) {
-        searchSwitches.tableBuckets = buckets;
-        for (const ReplacementCase& c : cases) {
-            clearHash();
-            setPosition(c.blackToMove ? "4k3/8/8/8/8/8/8/4K2R b - - 0 1"
-                                      : "4k3/8/8/8/8/8/8/4K2R w - - 0 1");
-            storeHash(c.oldScore, Move{0}, c.oldDepth, c.oldFlag);
-            storeHash(c.newScore, Move{0}, c.newDepth, c.newFlag);
-            HashEntry entry;
-            ASSERT_TRUE(probeHash(entry));
-            EXPECT_EQ(entry.score, c.replaced ? c.newScore : c.oldScore)
-                << buckets << " " << c.newDepth << " " << c.newFlag << " " << c.newScore;
-            EXPECT_EQ(entry.depth, c.replaced ? c.newDepth : c.oldDepth);
-        }
-    }
-}
-
-// Slots of the table that hold the current position.
-int slotsHoldingThePosition() {
-    int held = 0;
-    for (int i = 0; i < hashEntries; ++i)
-        held += readHashSlot(hashTable[i]).signature == board.signature;
-    return held;
-}
-
-// One bucket (a table of BUCKET_ENTRIES slots) and more positions than it holds: a deep entry
-// outlasts the shallow ones of its own search, but gives way to the current search's entries
-// once it is some searches old, unless the current search has used it. The same position
-// always keeps its one slot.
-TEST_F(TransTable, BucketKeepsDeepEntriesUntilTheyAge) {
-    searchSwitches.tableBuckets = true;
-    hashEntries = BUCKET_ENTRIES;
-    const char* const others[] = {"d2d4", "c2c4", "g1f3", "b1c3", "b2b3", "g2g3", "f2f4", "a2a3"};
-    for (bool usedAfterAging : {false, true}) {
-        allocateHashTable();
-        play("e2e4");
-        storeHash(25, moveOf("e7e5"), 40, BETA);
-        storeHash(20, moveOf("c7c5"), 8, ALPHA); // shallower: kept out
-        EXPECT_EQ(slotsHoldingThePosition(), 1);
-        unmakeMove(gameHistory, gameHistory.size() - 1);
-        for (int k = 0; k < 4; ++k) {
-            play(others[k]);
-            storeHash(0, Move{0}, 4, EXACT);
-            unmakeMove(gameHistory, gameHistory.size() - 1);
-        }
-        play("e2e4");
+    for (const ReplacementCase& c : cases) {
+        clearHash();
+        setPosition(c.blackToMove ? "4k3/8/8/8/8/8/8/4K2R b - - 0 1"
+                                  : "4k3/8/8/8/8/8/8/4K2R w - - 0 1");
+        storeHash(c.oldScore, Move{0}, c.oldDepth, c.oldFlag);
+        storeHash(c.newScore, Move{0}, c.newDepth, c.newFlag);
         HashEntry entry;
-        ASSERT_TRUE(probeHash(entry)) << usedAfterAging;
-        EXPECT_EQ(entry.depth, 40);
-        EXPECT_EQ(entry.flag(), BETA);
-        EXPECT_EQ(entry.move(), moveOf("e7e5").low24());
-        advanceTableGeneration();
-        advanceTableGeneration();
-        if (usedAfterAging) {
-            ASSERT_TRUE(probeHash(entry));
-            EXPECT_EQ(entry.flag(), BETA);
-        }
-        unmakeMove(gameHistory, gameHistory.size() - 1);
-        for (int k = 4; k < 8; ++k) {
-            play(others[k]);
-            storeHash(0, Move{0}, 4, EXACT);
-            unmakeMove(gameHistory, gameHistory.size() - 1);
-        }
-        play("e2e4");
-        EXPECT_EQ(probeHash(entry), usedAfterAging);
-        if (usedAfterAging) {
-            EXPECT_EQ(entry.generation(), tableGeneration);
-            EXPECT_EQ(entry.flag(), BETA);
-        }
-        unmakeMove(gameHistory, gameHistory.size() - 1);
-    }
-}
-
-// Tables smaller than a bucket, and one whose entry count is no multiple of it: every store
-// is found again and stays inside the table.
-TEST_F(TransTable, BucketsFitTablesOfAnySize) {
-    searchSwitches.tableBuckets = true;
-    for (int entries : {1, 2, 3, 5, 4099}) {
-        hashEntries = entries;
-        allocateHashTable();
-        for (const char* move : {"e2e4", "d2d4", "g1f3"}) {
-            play(move);
-            storeHash(7, Move{0}, 8, EXACT);
-            HashEntry entry;
-            EXPECT_TRUE(probeHash(entry)) << entries << " " << move;
-            EXPECT_TRUE(peekHash(entry)) << entries << " " << move;
-            unmakeMove(gameHistory, gameHistory.size() - 1);
-        }
+        ASSERT_TRUE(probeHash(entry));
+        EXPECT_EQ(entry.score, c.replaced ? c.newScore : c.oldScore)
+            << c.newDepth << " " << c.newFlag << " " << c.newScore;
+        EXPECT_EQ(entry.depth, c.replaced ? c.newDepth : c.oldDepth);
     }
 }
 
@@ -198,23 +121,19 @@ TEST_F(TransTable, EntryKeepsTheMoveInTheLowBitsAndTheFlagInTheTopByte) {
 // Two threads writing one slot at once may leave one entry's check word beside another's data:
 // the slot then answers for neither position.
 TEST_F(TransTable, SlotWithTheWordsOfTwoEntriesAnswersForNeither) {
-    for (bool buckets : {false, true}) {
-        searchSwitches.tableBuckets = buckets;
-        clearHash();
-        // An empty bucket takes the position in its first slot.
-        HashSlot& slot = currentHashSlot();
-        storeHash(10, moveOf("e2e4"), 8, EXACT);
-        uint64_t firstCheck = slot.check;
-        storeHash(20, moveOf("d2d4"), 12, EXACT);
-        slot.check = firstCheck;
-        HashEntry entry;
-        EXPECT_FALSE(probeHash(entry)) << buckets;
-        EXPECT_FALSE(peekHash(entry)) << buckets;
-        MoveList line;
-        int score = 0;
-        lineFromTable(line, score);
-        EXPECT_TRUE(line.empty()) << buckets;
-    }
+    clearHash();
+    HashSlot& slot = currentHashSlot();
+    storeHash(10, moveOf("e2e4"), 8, EXACT);
+    uint64_t firstCheck = slot.check;
+    storeHash(20, moveOf("d2d4"), 12, EXACT);
+    slot.check = firstCheck;
+    HashEntry entry;
+    EXPECT_FALSE(probeHash(entry));
+    EXPECT_FALSE(peekHash(entry));
+    MoveList line;
+    int score = 0;
+    lineFromTable(line, score);
+    EXPECT_TRUE(line.empty());
 }
 
 // Stores the line as the root writes it back: EXACT, depth falling by one ply per move.
@@ -233,22 +152,18 @@ void storeLine(std::initializer_list<const char*> moves, int score) {
 }
 
 TEST_F(TransTable, LineFromTableStopsRightAfterTheMoveThatReturns) {
-    for (bool buckets : {false, true}) {
-        searchSwitches.tableBuckets = buckets;
-        clearHash();
-        storeLine({"g1f3", "g8f6", "f3g1", "f6g8"}, 30);
-        uint64_t start = board.signature;
-        MoveList line;
-        int score = 0;
-        lineFromTable(line, score);
-        ASSERT_EQ(line.size(), 4) << buckets;
-        EXPECT_EQ(line[3].from(), 45); // f6g8: the knight comes home
-        EXPECT_EQ(line[3].to(), 62);
-        EXPECT_EQ(board.signature, start);
-        EXPECT_EQ(gameHistory.size(), 0);
-        // The last entry used belongs to Black after f3g1 (-30); seen from White it is 30.
-        EXPECT_EQ(score, 30);
-    }
+    storeLine({"g1f3", "g8f6", "f3g1", "f6g8"}, 30);
+    uint64_t start = board.signature;
+    MoveList line;
+    int score = 0;
+    lineFromTable(line, score);
+    ASSERT_EQ(line.size(), 4);
+    EXPECT_EQ(line[3].from(), 45); // f6g8: the knight comes home
+    EXPECT_EQ(line[3].to(), 62);
+    EXPECT_EQ(board.signature, start);
+    EXPECT_EQ(gameHistory.size(), 0);
+    // The last entry used belongs to Black after f3g1 (-30); seen from White it is 30.
+    EXPECT_EQ(score, 30);
 }
 
 TEST_F(TransTable, LineFromTableOnAnUnknownPositionIsEmpty) {
