@@ -289,9 +289,7 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
         int score = quiesce(side, ply, depth, alpha, beta);
         if (searchLimits.moveNow)
             return 0;
-        // A quiescence search that uses the table stores its own bound there.
-        if (!searchSwitches.quiescenceTable)
-            storeHashAt(slot, score, Move{0}, depth, EXACT);
+        storeHashAt(slot, score, Move{0}, depth, EXACT);
         return score;
     }
 

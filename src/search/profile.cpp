@@ -24,7 +24,6 @@ const SwitchName SWITCH_NAMES[] = {
     {"deltaPruning", &SearchSwitches::deltaPruning},
     {"deepReverseFutility", &SearchSwitches::deepReverseFutility},
     {"reductionTable", &SearchSwitches::reductionTable},
-    {"quiescenceTable", &SearchSwitches::quiescenceTable},
     {"historyGravity", &SearchSwitches::historyGravity},
     {"counterMove", &SearchSwitches::counterMove},
     {"captureHistory", &SearchSwitches::captureHistory},

@@ -1,8 +1,6 @@
 // The quiescence search at and below the horizon.
 #include "search/quiesce.h"
 
-#include <algorithm>
-
 #include "board/attack.h"
 #include "board/makeMove.h"
 #include "board/moveGen.h"
@@ -19,9 +17,6 @@ namespace {
 
 // Delta pruning's allowance for what a capture may gain besides the piece taken.
 constexpr int DELTA_MARGIN = 200;
-// Depth of the quiescence search's entries when it uses the table, and the least depth of an
-// entry it takes a bound from: a full-width entry (deeper) holds for it too.
-constexpr int QUIESCENCE_TABLE_DEPTH = 0;
 
 // Appends the promotions of side's pawns on their seventh rank, lowest pawn first, each target
 // square in square order, four pieces per square from queen down to knight. The generator's
@@ -50,51 +45,6 @@ void appendPromotions(int side, MoveList& list) {
     }
 }
 
-// The table's word on a quiescence node that uses the table: an exact score with its move, or
-// a bound outside the window, ends the node (true, score set within the window); a bound
-// inside the window narrows it. Entries below QUIESCENCE_TABLE_DEPTH are left alone, but any
-// entry of the position hands over its move.
-bool probeQuiescence(const HashSlot& slot, int& alpha, int& beta, Move& tableMove, int& score) {
-    HashEntry entry;
-    if (!probeHashAt(slot, entry))
-        return false;
-    tableMove = Move{entry.move()};
-    if (entry.depth < QUIESCENCE_TABLE_DEPTH)
-        return false;
-    int flag = entry.flag();
-    if (flag == EXACT && entry.move() != 0) {
-        score = std::clamp<int>(entry.score, alpha, beta);
-        return true;
-    }
-    if (flag == ALPHA) {
-        if (entry.score <= alpha) {
-            score = alpha;
-            return true;
-        }
-        beta = std::min<int>(beta, entry.score);
-    } else if (flag == BETA) {
-        if (entry.score >= beta) {
-            score = beta;
-            return true;
-        }
-        alpha = std::max<int>(alpha, entry.score);
-    }
-    return false;
-}
-
-// Moves the table's move, when list holds it, to the front; the others keep their order.
-void putFirst(MoveList& list, Move tableMove) {
-    for (int i = 0; i < list.size(); ++i) {
-        if (!sameMove(list[i], tableMove))
-            continue;
-        Move move = list[i];
-        for (; i > 0; --i)
-            list[i] = list[i - 1];
-        list[0] = move;
-        return;
-    }
-}
-
 } // namespace
 
 int quiesce(int side, int ply, int depth, int alpha, int beta) {
@@ -103,14 +53,6 @@ int quiesce(int side, int ply, int depth, int alpha, int beta) {
     // Every exit stores: let the slot arrive while the evaluation runs.
     HashSlot& slot = currentHashSlot();
     __builtin_prefetch(&slot, 1);
-    // With the table every level's result holds for any other, so all are stored at one depth.
-    Move tableMove{0};
-    if (searchSwitches.quiescenceTable) {
-        depth = QUIESCENCE_TABLE_DEPTH;
-        int tableScore = 0;
-        if (probeQuiescence(slot, alpha, beta, tableMove, tableScore))
-            return tableScore;
-    }
     int standPat = evaluate();
     if (standPat > alpha) {
         alpha = standPat;
@@ -128,8 +70,6 @@ int quiesce(int side, int ply, int depth, int alpha, int beta) {
     MoveGenerator(side, side == WHITE_SIDE ? board.blackPieces : board.whitePieces, moves);
     appendPromotions(side, moves);
     orderCaptures(moves);
-    if (tableMove.uInt != 0)
-        putFirst(moves, tableMove);
 
     const BitBoard& ownKing = side == WHITE_SIDE ? board.whiteKing : board.blackKing;
     Move bestMove{0};

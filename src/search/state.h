@@ -151,7 +151,6 @@ struct SearchSwitches {
     bool captureHistory;       // captures also ordered by how often they cut
     bool killersAfterCaptures; // losing captures after the quiet moves instead of before them
     bool reductionTable;       // late moves reduced by depth and move number, history and trend
-    bool quiescenceTable;      // quiescence takes the table's bound and move before searching
     bool stableTime;           // the clock's time kept in reserve and scaled by the best move
 };
 

@@ -177,39 +177,6 @@ TEST_F(AlphaBeta, ReductionTableGrowsInWholePliesBelowTheDepth) {
     EXPECT_GT(REDUCTION_TABLE[REDUCTION_TABLE_SIZE - 1][REDUCTION_TABLE_SIZE - 1], 8);
 }
 
-// Through the table the quiescence search of all captures scores every window as it does
-// without, after any other window on the same table: the bounds it stores and narrows by hold
-// whatever window stored them.
-TEST_F(AlphaBeta, QuiescenceTableKeepsTheScoreOfEveryWindow) {
-    const char* fens[] = {
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8",
-        "4k3/8/3q4/2n1p3/3P4/2N5/3Q4/4K3 b - - 0 1",
-    };
-    const int offsets[][2] = {{-300, 300}, {-1, 0},    {0, 1},      {50, 51},
-                              {-51, -50},  {100, 400}, {-400, -100}};
-    for (const char* fen : fens) {
-        setPosition(fen);
-        startIteration(1);
-        int side = board.sideToMove;
-        clearHash();
-        int value = quiesce(side, 1, 0, -99999, 99999);
-        searchSwitches.quiescenceTable = true;
-        for (const auto& first : offsets) {
-            clearHash();
-            quiesce(side, 1, 0, value + first[0], value + first[1]);
-            for (const auto& offset : offsets) {
-                int alpha = value + offset[0];
-                int beta = value + offset[1];
-                EXPECT_EQ(quiesce(side, 1, 0, alpha, beta), std::clamp(value, alpha, beta))
-                    << fen << " after " << first[0] << " " << first[1] << ": " << offset[0] << " "
-                    << offset[1];
-            }
-        }
-        searchSwitches.quiescenceTable = false;
-    }
-}
-
 TEST_F(AlphaBeta, StopRequestLeavesTheBoardAsItWas) {
     setPosition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     BoardState before = board;

@@ -42,7 +42,10 @@ TEST_F(Profile, TechniquesOnTrialWaitForTheirSwitch) {
         const char* name;
         bool SearchSwitches::*member;
     } cases[] = {
-        {"quiescenceTable", &SearchSwitches::quiescenceTable},
+        {"counterMove", &SearchSwitches::counterMove},
+        {"captureHistory", &SearchSwitches::captureHistory},
+        {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
+        {"stableTime", &SearchSwitches::stableTime},
     };
     for (const Case& c : cases) {
         setSearchProfile(STRONG_PROFILE);
