@@ -167,7 +167,6 @@ bool tryNullMove(HashSlot& slot, int side, int ply, int depth, int beta, int red
     board.signature ^= sideKey;
     nullMoveMade = 1;
     board.sideToMove ^= 1;
-    currentMoves[ply] = Move{0};
     childLine.clear();
     int score = -alphaBeta(side ^ 1, ply + 1, depth - reduction, -beta, -beta + 1, childLine);
     board.sideToMove ^= 1;
@@ -361,7 +360,6 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             reduction = tableReduction(move, ply, depth, depth - 4 + extension, legalCount, pvNode,
                                        node.inCheck || givesCheck, improving);
         ++legalCount;
-        currentMoves[ply] = move;
         childLine.clear();
         int score = searchMove(them, ply, depth - 4 + extension, reduction, alpha, beta,
                                alphaRaised, childLine);

@@ -250,7 +250,6 @@ void searchAsHelper() {
 int searchRootMove(int i, int depth, int alpha, int beta, bool full, MoveList& childLine) {
     int side = board.sideToMove;
     makeMove(rootMoves, i);
-    currentMoves[0] = rootMoves[i];
     childLine.clear();
     int score = -alphaBeta(side ^ 1, 1, depth - 4, full ? -beta : -alpha - 1, -alpha, childLine);
     if (!full && alpha < score && score < beta) {
@@ -552,7 +551,6 @@ RootPass searchRootMoves(MoveList& line, MoveList& shown, int depth, int alpha, 
     for (int i = 0; i < rootMoves.size(); ++i) {
         rootMoveNumber = i;
         makeMove(rootMoves, i);
-        currentMoves[0] = rootMoves[i];
         // A level's margin raises the move's score: the move is searched with the window
         // lowered by as much, so that close moves can overtake the best one.
         int margin = rootMargin(rootMoves[i]);

@@ -62,15 +62,6 @@ int16_t gravityStep(int entry, int bonus) {
     return static_cast<int16_t>(bounded + bonus - bounded * std::abs(bonus) / HISTORY_MAX);
 }
 
-int pieceToKey(Move move) {
-    return static_cast<int>((move.uInt >> 6) & (PIECE_SQUARES - 1));
-}
-
-// The key of the move `back` plies before a node at ply; 0 (no move) before the root.
-int earlierMoveKey(int ply, int back) {
-    return ply >= back ? pieceToKey(currentMoves[ply - back]) : 0;
-}
-
 int16_t& captureHistoryOf(Move move) {
     return captureHistoryTable[move.piece()][move.to()][move.captured() & 7];
 }
@@ -100,7 +91,6 @@ void clearMoveOrdering() {
     std::memset(historyTable, 0, sizeof historyTable);
     std::memset(killer1, 0, sizeof killer1);
     std::memset(killer2, 0, sizeof killer2);
-    std::memset(counterMoves, 0, sizeof counterMoves);
     std::memset(captureHistoryTable, 0, sizeof captureHistoryTable);
 }
 
@@ -155,15 +145,10 @@ void orderMoves(int ply, MoveList& list, Move bestMove) {
     int goodCount = 0, killerCount = 0, badCount = 0, quietCount = 0;
     bool haveBest = false;
     Move best{0};
-    bool haveCounter = false;
-    Move counter{0};
     bool useKillers = ply >= 0 && ply < KILLER_PLIES;
     uint32_t killerA = useKillers ? killer1[ply].low24() : 0;
     uint32_t killerB = useKillers ? killer2[ply].low24() : 0;
     uint32_t bestLow = bestMove.low24();
-    uint32_t counterLow = 0;
-    if (searchSwitches.counterMove)
-        counterLow = counterMoves[earlierMoveKey(ply, 1)].low24();
     for (int i = 0; i < count; ++i) {
         Move move = list[i];
         uint32_t low = move.low24();
@@ -175,9 +160,6 @@ void orderMoves(int ply, MoveList& list, Move bestMove) {
         } else if (isQuietMove(move)) {
             if (useKillers && low != 0 && (low == killerA || low == killerB)) {
                 killers[killerCount++] = move;
-            } else if (counterLow != 0 && low == counterLow) {
-                counter = move;
-                haveCounter = true;
             } else {
                 quiet[quietCount] = move;
                 quietScores[quietCount++] = historyTable[move.from()][move.to()];
@@ -205,8 +187,6 @@ void orderMoves(int ply, MoveList& list, Move bestMove) {
         list.push(good[i]);
     for (int i = 0; i < killerCount; ++i)
         list.push(killers[i]);
-    if (haveCounter)
-        list.push(counter);
     bool badLast = searchSwitches.killersAfterCaptures;
     if (!badLast)
         for (int i = 0; i < badCount; ++i)
@@ -240,9 +220,6 @@ void recordNodeCutoff(Move move, int ply, int depth, const Move* tried, int trie
         return;
     }
     recordCutoff(move, ply, depth);
-    if (searchSwitches.counterMove)
-        if (int earlier = earlierMoveKey(ply, 1); earlier != 0)
-            counterMoves[earlier] = move;
     if (!searchSwitches.historyGravity)
         return;
     for (int i = 0; i < triedCount; ++i)

@@ -20,15 +20,13 @@ int captureScore(Move move);
 // first; equal scores keep their order.
 void orderCaptures(MoveList& list);
 // The hash move, then winning and even captures, killers, losing captures, and the quiet moves
-// by history; ply indexes the killer rows. With counterMove the counter move follows the
-// killers (after the opponent's move in currentMoves); with killersAfterCaptures the losing
-// captures come last.
+// by history; ply indexes the killer rows. With killersAfterCaptures the losing captures come
+// last.
 void orderMoves(int ply, MoveList& list, Move bestMove);
 // Records a quiet move that caused a cut-off at depth (quarter plies) and ply: its history
 // and the killers.
 void recordCutoff(Move move, int ply, int depth);
 // A full-width node's cut-off by move after the tried moves (searched before it, in order):
 // a quiet move as recordCutoff does, and with the switches on the bounded tables' bonus for it
-// and malus for the tried moves of its kind (quiet, or capture with captureHistory), and the
-// counter move.
+// and malus for the tried moves of its kind (quiet, or capture with captureHistory).
 void recordNodeCutoff(Move move, int ply, int depth, const Move* tried, int triedCount);

@@ -24,10 +24,7 @@ thread_local int hashOtherStores = 0;
 thread_local int historyTable[64][64];
 thread_local Move killer1[KILLER_PLIES];
 thread_local Move killer2[KILLER_PLIES];
-thread_local Move counterMoves[PIECE_SQUARES];
 thread_local int16_t captureHistoryTable[16][64][8];
-// Written by alphaBeta and the root loop before each move's search.
-thread_local Move currentMoves[MAX_PLY];
 
 // Filled by initReductionTable.
 int REDUCTION_TABLE[REDUCTION_TABLE_SIZE][REDUCTION_TABLE_SIZE];

@@ -57,18 +57,9 @@ extern thread_local Move killer2[KILLER_PLIES];
 // Bound of the history values that gravity keeps (historyGravity, captureHistory): every entry
 // stays within -HISTORY_MAX..HISTORY_MAX.
 constexpr int HISTORY_MAX = 16384;
-// Piece-and-square keys of a move: its moving code and its destination, (code << 6) | to; 0 for
-// no move (a null move, a ply before the root).
-constexpr int PIECE_SQUARES = 16 * 64;
-// The quiet move that last cut after each move of the opponent, by that move's key
-// (counterMove). Per search thread.
-extern thread_local Move counterMoves[PIECE_SQUARES];
 // Capture history by moving code, destination and captured kind, kept within HISTORY_MAX
 // (captureHistory). Per search thread.
 extern thread_local int16_t captureHistoryTable[16][64][8];
-// The move each ply's node is searching (Move{0} for a null move), for the tables above.
-// Per search thread.
-extern thread_local Move currentMoves[MAX_PLY];
 
 // Late move reductions in quarter plies by remaining depth and move number (both in plies and
 // counted from 0, the last row and column standing for every larger one); filled at start-up
@@ -147,7 +138,6 @@ struct SearchSwitches {
     bool deltaPruning;         // quiescence skips captures that cannot reach alpha
     bool deepReverseFutility;  // the reverse futility cut reaches further from the leaves
     bool historyGravity;       // history bonus and malus by depth, bounded by gravity
-    bool counterMove;          // the move that last cut after the opponent's, after the killers
     bool captureHistory;       // captures also ordered by how often they cut
     bool killersAfterCaptures; // losing captures after the quiet moves instead of before them
     bool reductionTable;       // late moves reduced by depth and move number, history and trend
@@ -321,7 +311,6 @@ struct SearchThreadSource {
     const int (*historyTable)[64];
     const Move* killer1;
     const Move* killer2;
-    const Move* counterMoves;
     const int16_t (*captureHistoryTable)[64][8];
 };
 // What the helpers of the round run, and where they copy the position from.

@@ -38,8 +38,6 @@ void copyMainThreadState() {
         killer2[ply] = source.killer2[ply];
     }
     // The larger tables only where the search reads them.
-    if (searchSwitches.counterMove)
-        std::memcpy(counterMoves, source.counterMoves, sizeof counterMoves);
     if (searchSwitches.captureHistory)
         std::memcpy(captureHistoryTable, source.captureHistoryTable, sizeof captureHistoryTable);
     if (pawnEntries != source.pawnEntries)
@@ -122,10 +120,9 @@ void startHelperThreads(int count, void (*work)()) {
     if (helpers == 0)
         return;
     poolWork = work;
-    poolSource = {
-        &board,   &gameHistory,   &signatureHistory,    &undoHistory,       &reversibleHistory,
-        plyCount, castlingDenied, setupEnPassantSquare, pawnEntries,        historyTable,
-        killer1,  killer2,        counterMoves,         captureHistoryTable};
+    poolSource = {&board,   &gameHistory,   &signatureHistory,    &undoHistory, &reversibleHistory,
+                  plyCount, castlingDenied, setupEnPassantSquare, pawnEntries,  historyTable,
+                  killer1,  killer2,        captureHistoryTable};
     poolActive = helpers;
     poolCopied = 0;
     poolStopped = 0;

@@ -174,7 +174,6 @@ TEST_F(MoveOrder, GravityKeepsTheBoundedTablesWithinTheirBound) {
 // With the switches off a cut-off teaches the quiet move's history alone, as ever.
 TEST_F(MoveOrder, WithoutTheSwitchesOnlyTheQuietCutCounts) {
     setPosition("4k3/8/4p3/3p3p/8/8/8/3QK1N1 w - - 0 1");
-    currentMoves[4] = moveOf("e1f1");
     const Move tried[] = {moveOf("g1h3"), moveOf("d1d5")};
     recordNodeCutoff(moveOf("d1h5"), 5, 8, tried, 2);
     recordNodeCutoff(moveOf("g1f3"), 5, 8, tried, 2);
@@ -183,36 +182,23 @@ TEST_F(MoveOrder, WithoutTheSwitchesOnlyTheQuietCutCounts) {
     EXPECT_EQ(historyTable[3][39], 0);
     EXPECT_EQ(captureHistoryTable[moveOf("d1h5").piece()][39][PAWN], 0);
     EXPECT_TRUE(sameMove(killer1[5], moveOf("g1f3")));
-    for (Move counter : counterMoves)
-        ASSERT_EQ(counter.uInt, 0u);
 }
 
-// Hash move, good captures, killers, the counter move, then the losing captures before the
-// quiet moves, or with killersAfterCaptures after them.
-TEST_F(MoveOrder, CounterMoveFollowsTheKillersAndLosingCapturesMayComeLast) {
+// Hash move, good captures, killers, then the losing captures before the quiet moves, or with
+// killersAfterCaptures after them.
+TEST_F(MoveOrder, LosingCapturesComeBeforeOrAfterTheQuietMoves) {
     setPosition("4k3/8/4p3/3p3p/8/8/8/3QK1N1 w - - 0 1");
-    searchSwitches.counterMove = true;
-    currentMoves[4] = moveOf("e1f1"); // stands for the opponent's move before ply 5
-    recordNodeCutoff(moveOf("g1h3"), 5, 4, nullptr, 0);
     killer1[5] = moveOf("g1f3");
     killer2[5] = Move{0};
-    historyTable[6][23] = 0; // the counter move's place owes nothing to its history
     for (bool badLast : {false, true}) {
         searchSwitches.killersAfterCaptures = badLast;
         MoveList list = allMoves();
         orderMoves(5, list, Move{0});
         EXPECT_EQ(indexOf(list, moveOf("d1h5")), 0);
         EXPECT_EQ(indexOf(list, moveOf("g1f3")), 1);
-        EXPECT_EQ(indexOf(list, moveOf("g1h3")), 2);
-        EXPECT_EQ(indexOf(list, moveOf("d1d5")), badLast ? list.size() - 1 : 3);
-        EXPECT_TRUE(isQuietMove(list[badLast ? 3 : 4]));
+        EXPECT_EQ(indexOf(list, moveOf("d1d5")), badLast ? list.size() - 1 : 2);
+        EXPECT_TRUE(isQuietMove(list[badLast ? 2 : 3]));
     }
-    // After another move of the opponent there is no counter move.
-    searchSwitches.killersAfterCaptures = false;
-    currentMoves[4] = moveOf("e1e2");
-    MoveList list = allMoves();
-    orderMoves(5, list, Move{0});
-    EXPECT_TRUE(sameMove(list[2], moveOf("d1d5")));
 }
 
 // The capture history reorders captures of one victim, in quiescence as in the full search,

@@ -14,8 +14,8 @@ int switchesOn() {
            searchSwitches.exchangeEvaluation + searchSwitches.timeManager +
            searchSwitches.adaptiveNullMove + searchSwitches.deltaPruning +
            searchSwitches.deepReverseFutility + searchSwitches.historyGravity +
-           searchSwitches.reductionTable + searchSwitches.counterMove +
-           searchSwitches.captureHistory + searchSwitches.killersAfterCaptures;
+           searchSwitches.reductionTable + searchSwitches.captureHistory +
+           searchSwitches.killersAfterCaptures;
 }
 
 TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
@@ -42,7 +42,6 @@ TEST_F(Profile, TechniquesOnTrialWaitForTheirSwitch) {
         const char* name;
         bool SearchSwitches::*member;
     } cases[] = {
-        {"counterMove", &SearchSwitches::counterMove},
         {"captureHistory", &SearchSwitches::captureHistory},
         {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
         {"stableTime", &SearchSwitches::stableTime},
