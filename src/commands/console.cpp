@@ -366,7 +366,6 @@ void goCommand(const char*) {
     if (checkResign())
         return;
     computerSide = board.sideToMove;
-    setSessionMovesToGo();
     searchPosition(bestLine, 1);
     if (bestLine.empty() || isSearchAbandoned())
         return;

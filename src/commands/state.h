@@ -20,8 +20,7 @@ extern int drawThreshold;
 // The dispatcher's line for "go", "cc", "hint" and "ponder".
 extern MoveList bestLine;
 
-// Moves per time control ("level"): the default allotment leaves them out; the Strong
-// profile's budget counts them down (setSessionMovesToGo).
+// Moves per time control ("level"; kept, not used by the allotment).
 extern int movesPerTimeControl;
 extern int engineRating;
 extern int opponentRating;

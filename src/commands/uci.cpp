@@ -519,7 +519,6 @@ void go(const Words& words) {
     searchLimits.searchTime = limits.infinite || limits.ponder || time == 0 ? INT_MAX : time;
     searchLimits.uciClockTiming = limits.moveTime < 0 && limits.clock[board.sideToMove] >= 0 &&
                                   !limits.infinite && !limits.ponder;
-    searchLimits.movesToGo = static_cast<int>(std::min<long long>(limits.movesToGo, INT_MAX));
 
     MoveList line;
     MoveList legal;
@@ -553,7 +552,7 @@ void go(const Words& words) {
     searchLimits.searchTime = savedTime;
     searchLimits.searchNodeLimit = 0;
     rootFilter.clear();
-    uciPondering = uciHoldBestMove = searchLimits.uciClockTiming = searchLimits.movesToGo = 0;
+    uciPondering = uciHoldBestMove = searchLimits.uciClockTiming = 0;
     if (uciQuitSeen) {
         std::fflush(stdout);
         std::exit(0);

@@ -400,12 +400,6 @@ void setboardCommand(const char* arguments) {
     std::fflush(stdout);
 }
 
-void setSessionMovesToGo() {
-    searchLimits.movesToGo =
-        movesPerTimeControl > 0 ? movesPerTimeControl - gameHistory.size() / 2 % movesPerTimeControl
-                                : 0;
-}
-
 void replyToMove() {
     // The answer of the game-end check that followed the user's move, found again without
     // announcing the result (or "resign") a second time.
@@ -417,7 +411,6 @@ void replyToMove(bool gameOver) {
         return;
     // The scratch line lives for this reply; pondering reuses it for its own line.
     MoveList line;
-    setSessionMovesToGo();
     searchPosition(line, 1);
     if (line.empty() || isSearchAbandoned())
         return;

@@ -50,11 +50,6 @@ void continueAnalysis();
 // move found is not played. False in the console dialogue.
 bool isSearchAbandoned();
 
-// The moves of the session ("level") that the engine has still to make, this one included,
-// into searchLimits.movesToGo (0 when the clock lasts the game); the clock is refilled after
-// the last of them. Called before a search for the engine's move.
-void setSessionMovesToGo();
-
 // After a user's move in the xboard dialogue, whose game-end check has already announced any
 // result: the engine's reply when the game goes on and it is its turn (search, "move" line,
 // game-end check, statistics, pondering). The game end is tested again silently.

@@ -23,7 +23,6 @@
 #include "search/state.h"
 #include "search/strength.h"
 #include "search/threads.h"
-#include "search/timeBudget.h"
 #include "search/transTable.h"
 
 namespace {
@@ -429,22 +428,10 @@ int searchPosition(MoveList& line, int bookAllowed) {
         ((searchLimits.xboardMode == 1 && searchLimits.xboardTiming == TIME_FROM_CLOCK) ||
          searchLimits.uciClockTiming) &&
         !searchLimits.analyzing;
-    // The refined budget keeps a reserve of the clock and leaves the soft limit to be scaled
-    // per iteration; a ponder search has no clock of its own to plan.
-    if (searchSwitches.timeManager && searchSwitches.stableTime && fromClock &&
-        !searchLimits.pondering) {
-        // UCI's clock arrives with this move's overhead taken off already.
-        long long clock =
-            searchLimits.engineClock + (searchLimits.uciClockTiming ? moveOverhead : 0);
-        MoveBudget budget = budgetFromClock(clock, searchLimits.timeIncrement,
-                                            searchLimits.movesToGo, moveOverhead);
-        softTime = budget.softTime;
-        searchLimits.searchTime = static_cast<int>(budget.hardTime);
-    } else if (searchSwitches.timeManager && fromClock) {
+    if (searchSwitches.timeManager && fromClock)
         searchLimits.searchTime = hardMoveTime(searchLimits.searchTime);
-    } else {
+    else
         softTime = NO_SOFT_LIMIT;
-    }
 
     if (bookAllowed == 1 && ownBook && searchLimits.searchTime > BOOK_MIN_TIME && bookAvailable) {
         line = probeBook(board.signature, 0);
@@ -605,45 +592,14 @@ RootPass searchRootMoves(MoveList& line, MoveList& shown, int depth, int alpha, 
     return pass;
 }
 
-// How the completed iterations of a search have gone: the best move and the iterations it
-// has stayed (0: the last one changed it), and the scores of the last two iterations.
-struct IterationTrend {
-    Move bestMove;
-    int stableIterations;
-    int scores[2];
-    int scoreCount;
-};
-
-// Adds an iteration whose line begins with best and scored score, and gives the soft limit for
-// the next one: softTime scaled by the best move's stability and by the fall of the score from
-// the two iterations before (their mean, which evens out the swing between odd and even
-// depths).
-long long advanceTrend(IterationTrend& trend, long long softTime, Move best, int score) {
-    int drop = 0;
-    if (trend.scoreCount == 2)
-        drop = (trend.scores[0] + trend.scores[1]) / 2 - score;
-    else if (trend.scoreCount == 1)
-        drop = trend.scores[0] - score;
-    trend.stableIterations = sameMove(best, trend.bestMove) ? trend.stableIterations + 1 : 0;
-    trend.bestMove = best;
-    trend.scores[1] = trend.scores[0];
-    trend.scores[0] = score;
-    trend.scoreCount = std::min(trend.scoreCount + 1, 2);
-    return softTime * softTimeScale(trend.stableIterations, drop) / 1000;
-}
-
 // Iterative deepening from iterationDepth on. The root's window is the full one, or with
 // aspiration windows one around the last score, opened on the side where a pass fails before
 // the iteration is searched again. With the time manager no iteration starts past half of
-// softTime (milliseconds), which with stableTime is scaled after each iteration when it came
-// from the clock.
+// softTime (milliseconds).
 int deepenWithWindows(MoveList& line, long long softTime) {
     int windowLow = -INFINITE_SCORE;
     int windowHigh = INFINITE_SCORE;
     Move firstMove = line.empty() ? Move{0} : line[0];
-    // The trend starts from the table's move; only the main thread's decides.
-    bool scaleSoftTime = searchSwitches.stableTime && mainSearchThread && softTime < NO_SOFT_LIMIT;
-    IterationTrend trend{firstMove, 0, {0, 0}, 0};
     MoveList shown;
     showLine(shown, line);
     for (;;) {
@@ -685,10 +641,6 @@ int deepenWithWindows(MoveList& line, long long softTime) {
         }
         if (isMateScore(alpha) && isMateSettled(alpha))
             return alpha;
-        long long iterationSoftTime = softTime;
-        if (scaleSoftTime)
-            iterationSoftTime =
-                advanceTrend(trend, softTime, line.empty() ? Move{0} : line[0], alpha);
         if (strengthLevel != 0) {
             // The next iteration would cost several times as much: past half the budget it
             // is not begun, so that the level's depth does not hang on where the cut falls.
@@ -706,7 +658,7 @@ int deepenWithWindows(MoveList& line, long long softTime) {
         // Past half the soft limit the next iteration, which takes longer than all before it,
         // would not finish.
         if (searchSwitches.timeManager && !searchLimits.pondering && !searchLimits.analyzing &&
-            2LL * elapsedTime() > iterationSoftTime)
+            2LL * elapsedTime() > softTime)
             return alpha;
         if (searchSwitches.aspirationWindows && iterationDepth >= ASPIRATION_MIN_DEPTH &&
             alpha < MATE_BOUND && alpha > -MATE_BOUND) {

@@ -27,7 +27,6 @@ const SwitchName SWITCH_NAMES[] = {
     {"historyGravity", &SearchSwitches::historyGravity},
     {"captureHistory", &SearchSwitches::captureHistory},
     {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
-    {"stableTime", &SearchSwitches::stableTime},
 };
 
 void applyStrongOverrides() {

@@ -141,7 +141,6 @@ struct SearchSwitches {
     bool captureHistory;       // captures also ordered by how often they cut
     bool killersAfterCaptures; // losing captures after the quiet moves instead of before them
     bool reductionTable;       // late moves reduced by depth and move number, history and trend
-    bool stableTime;           // the clock's time kept in reserve and scaled by the best move
 };
 
 // DEFAULT_PROFILE or STRONG_PROFILE ("profile", the ini key and the interface options).
@@ -203,10 +202,6 @@ struct SearchLimits {
     int engineClock = 0;
     int opponentClock = 0;
     int timeIncrement = 0;
-    // Moves to the next time control, this one included; 0 when the clock lasts the game. Set
-    // by the dialogues before a search from the clock (UCI's movestogo, the moves left of an
-    // xboard session); read by the Strong profile's budget (stableTime).
-    int movesToGo = 0;
     // TIME_OWN_SETTING, TIME_FROM_CLOCK or TIME_FIXED, set by the xboard dialogue.
     int xboardTiming = TIME_OWN_SETTING;
     // 1 while a UCI "go" searches for a time allotted from its clocks (not pondering, not

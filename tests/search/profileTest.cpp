@@ -44,7 +44,6 @@ TEST_F(Profile, TechniquesOnTrialWaitForTheirSwitch) {
     } cases[] = {
         {"captureHistory", &SearchSwitches::captureHistory},
         {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
-        {"stableTime", &SearchSwitches::stableTime},
     };
     for (const Case& c : cases) {
         setSearchProfile(STRONG_PROFILE);
