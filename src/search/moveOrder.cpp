@@ -20,9 +20,6 @@ constexpr int HISTORY_LIMIT = 1 << 30;
 // quarter ply squared, at most HISTORY_BONUS_MAX (reached near seven plies).
 constexpr int HISTORY_BONUS_FACTOR = 2;
 constexpr int HISTORY_BONUS_MAX = 1536;
-// A capture's history weighs this many times less than its victim and attacker: it reorders
-// the captures of one victim, never a cheaper victim before a dearer one.
-constexpr int CAPTURE_HISTORY_DIVISOR = 32;
 
 // The groups share one block of four times the list size: good captures, killers, bad
 // captures, quiet moves. The block only grows, so a search soon stops allocating.
@@ -62,14 +59,6 @@ int16_t gravityStep(int entry, int bonus) {
     return static_cast<int16_t>(bounded + bonus - bounded * std::abs(bonus) / HISTORY_MAX);
 }
 
-int16_t& captureHistoryOf(Move move) {
-    return captureHistoryTable[move.piece()][move.to()][move.captured() & 7];
-}
-
-int captureHistoryShare(Move move) {
-    return searchSwitches.captureHistory ? captureHistoryOf(move) / CAPTURE_HISTORY_DIVISOR : 0;
-}
-
 // The Default profile's history: the depth squared added, every entry halved before one could
 // overflow. With historyGravity a bounded bonus or malus instead.
 void updateHistory(Move move, int depth, int bonus) {
@@ -91,7 +80,6 @@ void clearMoveOrdering() {
     std::memset(historyTable, 0, sizeof historyTable);
     std::memset(killer1, 0, sizeof killer1);
     std::memset(killer2, 0, sizeof killer2);
-    std::memset(captureHistoryTable, 0, sizeof captureHistoryTable);
 }
 
 bool isRealPromotion(Move move) {
@@ -126,7 +114,7 @@ void orderCaptures(MoveList& list) {
     reserveOrderingScratch(count);
     int* scores = orderingScores.data();
     for (int i = 0; i < count; ++i)
-        scores[i] = captureScore(list[i]) + captureHistoryShare(list[i]);
+        scores[i] = captureScore(list[i]);
     sortDescending(&list[0], scores, count);
 }
 
@@ -165,15 +153,13 @@ void orderMoves(int ply, MoveList& list, Move bestMove) {
                 quietScores[quietCount++] = historyTable[move.from()][move.to()];
             }
         } else {
-            // The history reorders captures within their group, never across it.
             int score = captureScore(move);
-            int ordering = score + captureHistoryShare(move);
             if (score < 0) {
                 bad[badCount] = move;
-                badScores[badCount++] = ordering;
+                badScores[badCount++] = score;
             } else {
                 good[goodCount] = move;
-                goodScores[goodCount++] = ordering;
+                goodScores[goodCount++] = score;
             }
         }
     }
@@ -209,19 +195,12 @@ void recordCutoff(Move move, int ply, int depth) {
 }
 
 void recordNodeCutoff(Move move, int ply, int depth, const Move* tried, int triedCount) {
-    int bonus = historyBonus(depth);
-    if (!isQuietMove(move)) {
-        if (!searchSwitches.captureHistory)
-            return;
-        captureHistoryOf(move) = gravityStep(captureHistoryOf(move), bonus);
-        for (int i = 0; i < triedCount; ++i)
-            if (!isQuietMove(tried[i]))
-                captureHistoryOf(tried[i]) = gravityStep(captureHistoryOf(tried[i]), -bonus);
+    if (!isQuietMove(move))
         return;
-    }
     recordCutoff(move, ply, depth);
     if (!searchSwitches.historyGravity)
         return;
+    int bonus = historyBonus(depth);
     for (int i = 0; i < triedCount; ++i)
         if (isQuietMove(tried[i]))
             updateHistory(tried[i], depth, -bonus);

@@ -16,8 +16,7 @@ bool isRealPromotion(Move move);
 // attacker's value lost when it takes a cheaper man on a square the opponent attacks. For the
 // side to move before the move is made.
 int captureScore(Move move);
-// Sorts by captureScore (with captureHistory plus a share of the capture history), highest
-// first; equal scores keep their order.
+// Sorts by captureScore, highest first; equal scores keep their order.
 void orderCaptures(MoveList& list);
 // The hash move, then winning and even captures, killers, losing captures, and the quiet moves
 // by history; ply indexes the killer rows. With killersAfterCaptures the losing captures come
@@ -27,6 +26,6 @@ void orderMoves(int ply, MoveList& list, Move bestMove);
 // and the killers.
 void recordCutoff(Move move, int ply, int depth);
 // A full-width node's cut-off by move after the tried moves (searched before it, in order):
-// a quiet move as recordCutoff does, and with the switches on the bounded tables' bonus for it
-// and malus for the tried moves of its kind (quiet, or capture with captureHistory).
+// a quiet move as recordCutoff does, and with historyGravity a malus for the quiet moves tried
+// before it.
 void recordNodeCutoff(Move move, int ply, int depth, const Move* tried, int triedCount);

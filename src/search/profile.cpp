@@ -25,7 +25,6 @@ const SwitchName SWITCH_NAMES[] = {
     {"deepReverseFutility", &SearchSwitches::deepReverseFutility},
     {"reductionTable", &SearchSwitches::reductionTable},
     {"historyGravity", &SearchSwitches::historyGravity},
-    {"captureHistory", &SearchSwitches::captureHistory},
     {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
 };
 

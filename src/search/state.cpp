@@ -24,7 +24,6 @@ thread_local int hashOtherStores = 0;
 thread_local int historyTable[64][64];
 thread_local Move killer1[KILLER_PLIES];
 thread_local Move killer2[KILLER_PLIES];
-thread_local int16_t captureHistoryTable[16][64][8];
 
 // Filled by initReductionTable.
 int REDUCTION_TABLE[REDUCTION_TABLE_SIZE][REDUCTION_TABLE_SIZE];

@@ -54,12 +54,9 @@ extern thread_local int historyTable[64][64];
 extern thread_local Move killer1[KILLER_PLIES];
 // Per search thread.
 extern thread_local Move killer2[KILLER_PLIES];
-// Bound of the history values that gravity keeps (historyGravity, captureHistory): every entry
-// stays within -HISTORY_MAX..HISTORY_MAX.
+// Bound of the history values that gravity keeps (historyGravity): every entry stays within
+// -HISTORY_MAX..HISTORY_MAX.
 constexpr int HISTORY_MAX = 16384;
-// Capture history by moving code, destination and captured kind, kept within HISTORY_MAX
-// (captureHistory). Per search thread.
-extern thread_local int16_t captureHistoryTable[16][64][8];
 
 // Late move reductions in quarter plies by remaining depth and move number (both in plies and
 // counted from 0, the last row and column standing for every larger one); filled at start-up
@@ -138,7 +135,6 @@ struct SearchSwitches {
     bool deltaPruning;         // quiescence skips captures that cannot reach alpha
     bool deepReverseFutility;  // the reverse futility cut reaches further from the leaves
     bool historyGravity;       // history bonus and malus by depth, bounded by gravity
-    bool captureHistory;       // captures also ordered by how often they cut
     bool killersAfterCaptures; // losing captures after the quiet moves instead of before them
     bool reductionTable;       // late moves reduced by depth and move number, history and trend
 };
@@ -306,7 +302,6 @@ struct SearchThreadSource {
     const int (*historyTable)[64];
     const Move* killer1;
     const Move* killer2;
-    const int16_t (*captureHistoryTable)[64][8];
 };
 // What the helpers of the round run, and where they copy the position from.
 extern void (*poolWork)();

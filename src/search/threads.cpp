@@ -3,7 +3,6 @@
 #include "search/threads.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 #include "board/state.h"
@@ -38,8 +37,6 @@ void copyMainThreadState() {
         killer2[ply] = source.killer2[ply];
     }
     // The larger tables only where the search reads them.
-    if (searchSwitches.captureHistory)
-        std::memcpy(captureHistoryTable, source.captureHistoryTable, sizeof captureHistoryTable);
     if (pawnEntries != source.pawnEntries)
         allocatePawnTable(source.pawnEntries);
     // The accumulators a helper kept from its last search may belong to another network.
@@ -122,7 +119,7 @@ void startHelperThreads(int count, void (*work)()) {
     poolWork = work;
     poolSource = {&board,   &gameHistory,   &signatureHistory,    &undoHistory, &reversibleHistory,
                   plyCount, castlingDenied, setupEnPassantSquare, pawnEntries,  historyTable,
-                  killer1,  killer2,        captureHistoryTable};
+                  killer1,  killer2};
     poolActive = helpers;
     poolCopied = 0;
     poolStopped = 0;

@@ -140,34 +140,26 @@ TEST_F(MoveOrder, DeepPliesUseNoKillers) {
     EXPECT_TRUE(sameMove(list[0], knight));
 }
 
-// The switches' tables: gravity holds every entry within the bound and reaches it; a new game
-// empties them.
-TEST_F(MoveOrder, GravityKeepsTheBoundedTablesWithinTheirBound) {
+// Gravity holds every entry within the bound and reaches it; a capture's cut-off teaches no
+// quiet move; a new game empties the table.
+TEST_F(MoveOrder, GravityKeepsTheHistoryWithinItsBound) {
     setPosition("4k3/8/4p3/3p3p/8/8/8/3QK1N1 w - - 0 1");
     searchSwitches.historyGravity = true;
-    searchSwitches.captureHistory = true;
     Move cut = moveOf("g1f3");
     Move triedQuiet = moveOf("g1h3");
     Move goodCapture = moveOf("d1h5");
     Move badCapture = moveOf("d1d5");
     const Move quietsTried[] = {triedQuiet, badCapture};
     const Move capturesTried[] = {badCapture, triedQuiet};
-    auto capture = [](Move move) -> int16_t& {
-        return captureHistoryTable[move.piece()][move.to()][move.captured() & 7];
-    };
     for (int round = 0; round < 200; ++round) {
         recordNodeCutoff(cut, 5, 64 * 4, quietsTried, 2);
         recordNodeCutoff(goodCapture, 5, 4 * (round % 20 + 1), capturesTried, 2);
-        for (int value : {historyTable[6][21], historyTable[6][23], int{capture(goodCapture)},
-                          int{capture(badCapture)}})
+        for (int value : {historyTable[6][21], historyTable[6][23]})
             ASSERT_LE(std::abs(value), HISTORY_MAX) << round;
     }
     EXPECT_EQ(historyTable[6][21], HISTORY_MAX);
     EXPECT_EQ(historyTable[6][23], -HISTORY_MAX);
-    EXPECT_EQ(capture(goodCapture), HISTORY_MAX);
-    EXPECT_EQ(capture(badCapture), -HISTORY_MAX);
     newGame();
-    EXPECT_EQ(capture(goodCapture), 0);
     EXPECT_EQ(historyTable[6][21], 0);
 }
 
@@ -180,7 +172,6 @@ TEST_F(MoveOrder, WithoutTheSwitchesOnlyTheQuietCutCounts) {
     EXPECT_EQ(historyTable[6][21], 64);
     EXPECT_EQ(historyTable[6][23], 0);
     EXPECT_EQ(historyTable[3][39], 0);
-    EXPECT_EQ(captureHistoryTable[moveOf("d1h5").piece()][39][PAWN], 0);
     EXPECT_TRUE(sameMove(killer1[5], moveOf("g1f3")));
 }
 
@@ -198,29 +189,6 @@ TEST_F(MoveOrder, LosingCapturesComeBeforeOrAfterTheQuietMoves) {
         EXPECT_EQ(indexOf(list, moveOf("g1f3")), 1);
         EXPECT_EQ(indexOf(list, moveOf("d1d5")), badLast ? list.size() - 1 : 2);
         EXPECT_TRUE(isQuietMove(list[badLast ? 2 : 3]));
-    }
-}
-
-// The capture history reorders captures of one victim, in quiescence as in the full search,
-// never a cheaper victim before a dearer one.
-TEST_F(MoveOrder, CaptureHistoryReordersTheCapturesOfOneVictim) {
-    setPosition("4k3/8/8/R2p4/r7/8/8/3QK3 w - - 0 1");
-    searchSwitches.exchangeEvaluation = true;
-    searchSwitches.captureHistory = true;
-    Move queenTakesPawn = moveOf("d1d5");
-    const Move tried[] = {moveOf("a5d5"), moveOf("a5a4"), moveOf("d1a4")};
-    for (int round = 0; round < 100; ++round)
-        recordNodeCutoff(queenTakesPawn, 2, 40, tried, 3);
-    const char* order[] = {"a5a4", "d1a4", "d1d5", "a5d5"};
-    MoveList captures;
-    for (const char* move : {"a5d5", "d1d5", "d1a4", "a5a4"})
-        captures.push(moveOf(move));
-    orderCaptures(captures);
-    MoveList list = allMoves();
-    orderMoves(2, list, Move{0});
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(sameMove(captures[i], moveOf(order[i]))) << i;
-        EXPECT_TRUE(sameMove(list[i], moveOf(order[i]))) << i;
     }
 }
 

@@ -14,8 +14,7 @@ int switchesOn() {
            searchSwitches.exchangeEvaluation + searchSwitches.timeManager +
            searchSwitches.adaptiveNullMove + searchSwitches.deltaPruning +
            searchSwitches.deepReverseFutility + searchSwitches.historyGravity +
-           searchSwitches.reductionTable + searchSwitches.captureHistory +
-           searchSwitches.killersAfterCaptures;
+           searchSwitches.reductionTable + searchSwitches.killersAfterCaptures;
 }
 
 TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
@@ -42,7 +41,6 @@ TEST_F(Profile, TechniquesOnTrialWaitForTheirSwitch) {
         const char* name;
         bool SearchSwitches::*member;
     } cases[] = {
-        {"captureHistory", &SearchSwitches::captureHistory},
         {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
     };
     for (const Case& c : cases) {
