@@ -173,15 +173,10 @@ void orderMoves(int ply, MoveList& list, Move bestMove) {
         list.push(good[i]);
     for (int i = 0; i < killerCount; ++i)
         list.push(killers[i]);
-    bool badLast = searchSwitches.killersAfterCaptures;
-    if (!badLast)
-        for (int i = 0; i < badCount; ++i)
-            list.push(bad[i]);
+    for (int i = 0; i < badCount; ++i)
+        list.push(bad[i]);
     for (int i = 0; i < quietCount; ++i)
         list.push(quiet[i]);
-    if (badLast)
-        for (int i = 0; i < badCount; ++i)
-            list.push(bad[i]);
 }
 
 void recordCutoff(Move move, int ply, int depth) {

@@ -19,8 +19,7 @@ int captureScore(Move move);
 // Sorts by captureScore, highest first; equal scores keep their order.
 void orderCaptures(MoveList& list);
 // The hash move, then winning and even captures, killers, losing captures, and the quiet moves
-// by history; ply indexes the killer rows. With killersAfterCaptures the losing captures come
-// last.
+// by history; ply indexes the killer rows.
 void orderMoves(int ply, MoveList& list, Move bestMove);
 // Records a quiet move that caused a cut-off at depth (quarter plies) and ply: its history
 // and the killers.

@@ -25,7 +25,6 @@ const SwitchName SWITCH_NAMES[] = {
     {"deepReverseFutility", &SearchSwitches::deepReverseFutility},
     {"reductionTable", &SearchSwitches::reductionTable},
     {"historyGravity", &SearchSwitches::historyGravity},
-    {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
 };
 
 void applyStrongOverrides() {
@@ -39,7 +38,7 @@ void applyStrongOverrides() {
 void setSearchProfile(int profile) {
     searchProfile = profile == STRONG_PROFILE ? STRONG_PROFILE : DEFAULT_PROFILE;
     bool strong = searchProfile == STRONG_PROFILE;
-    // The techniques on trial stay off in both profiles until a match shows what they gain.
+    // The Default profile has every technique off; the Strong one has them all on.
     searchSwitches = SearchSwitches{};
     searchSwitches.aspirationWindows = strong;
     searchSwitches.futilityPruning = strong;

@@ -127,16 +127,15 @@ constexpr int STRONG_PROFILE = 1;
 // The stronger profile's techniques, each a switch of the shared search; the default profile
 // has them all off. setSearchProfile sets them together.
 struct SearchSwitches {
-    bool aspirationWindows;    // the root searches a narrow window around the last score
-    bool futilityPruning;      // near the leaves: hopeless quiet moves and clear cut-offs
-    bool exchangeEvaluation;   // captures ordered and, in quiescence, skipped by their exchange
-    bool timeManager;          // soft and hard limits instead of one allotment
-    bool adaptiveNullMove;     // the null move only above beta, reduced by depth and margin
-    bool deltaPruning;         // quiescence skips captures that cannot reach alpha
-    bool deepReverseFutility;  // the reverse futility cut reaches further from the leaves
-    bool historyGravity;       // history bonus and malus by depth, bounded by gravity
-    bool killersAfterCaptures; // losing captures after the quiet moves instead of before them
-    bool reductionTable;       // late moves reduced by depth and move number, history and trend
+    bool aspirationWindows;   // the root searches a narrow window around the last score
+    bool futilityPruning;     // near the leaves: hopeless quiet moves and clear cut-offs
+    bool exchangeEvaluation;  // captures ordered and, in quiescence, skipped by their exchange
+    bool timeManager;         // soft and hard limits instead of one allotment
+    bool adaptiveNullMove;    // the null move only above beta, reduced by depth and margin
+    bool deltaPruning;        // quiescence skips captures that cannot reach alpha
+    bool deepReverseFutility; // the reverse futility cut reaches further from the leaves
+    bool historyGravity;      // history bonus and malus by depth, bounded by gravity
+    bool reductionTable;      // late moves reduced by depth and move number, history and trend
 };
 
 // DEFAULT_PROFILE or STRONG_PROFILE ("profile", the ini key and the interface options).

@@ -175,21 +175,4 @@ TEST_F(MoveOrder, WithoutTheSwitchesOnlyTheQuietCutCounts) {
     EXPECT_TRUE(sameMove(killer1[5], moveOf("g1f3")));
 }
 
-// Hash move, good captures, killers, then the losing captures before the quiet moves, or with
-// killersAfterCaptures after them.
-TEST_F(MoveOrder, LosingCapturesComeBeforeOrAfterTheQuietMoves) {
-    setPosition("4k3/8/4p3/3p3p/8/8/8/3QK1N1 w - - 0 1");
-    killer1[5] = moveOf("g1f3");
-    killer2[5] = Move{0};
-    for (bool badLast : {false, true}) {
-        searchSwitches.killersAfterCaptures = badLast;
-        MoveList list = allMoves();
-        orderMoves(5, list, Move{0});
-        EXPECT_EQ(indexOf(list, moveOf("d1h5")), 0);
-        EXPECT_EQ(indexOf(list, moveOf("g1f3")), 1);
-        EXPECT_EQ(indexOf(list, moveOf("d1d5")), badLast ? list.size() - 1 : 2);
-        EXPECT_TRUE(isQuietMove(list[badLast ? 2 : 3]));
-    }
-}
-
 } // namespace

@@ -14,7 +14,7 @@ int switchesOn() {
            searchSwitches.exchangeEvaluation + searchSwitches.timeManager +
            searchSwitches.adaptiveNullMove + searchSwitches.deltaPruning +
            searchSwitches.deepReverseFutility + searchSwitches.historyGravity +
-           searchSwitches.reductionTable + searchSwitches.killersAfterCaptures;
+           searchSwitches.reductionTable;
 }
 
 TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
@@ -32,26 +32,6 @@ TEST_F(Profile, NamesChooseTheProfileAndItsSwitches) {
     setSearchProfile(DEFAULT_PROFILE);
     EXPECT_EQ(switchesOn(), 0);
     EXPECT_STREQ(searchProfileName(searchProfile), "Default");
-}
-
-// The techniques on trial stay off in both profiles until the developer's key turns one on,
-// and each name turns on its own technique and no other.
-TEST_F(Profile, TechniquesOnTrialWaitForTheirSwitch) {
-    struct Case {
-        const char* name;
-        bool SearchSwitches::*member;
-    } cases[] = {
-        {"killersAfterCaptures", &SearchSwitches::killersAfterCaptures},
-    };
-    for (const Case& c : cases) {
-        setSearchProfile(STRONG_PROFILE);
-        EXPECT_TRUE(overrideStrongSwitch(c.name, true)) << c.name;
-        for (const Case& other : cases)
-            EXPECT_EQ(searchSwitches.*other.member, other.member == c.member) << c.name;
-        setSearchProfile(DEFAULT_PROFILE);
-        EXPECT_FALSE(searchSwitches.*c.member) << c.name;
-        strongSwitchSet = SearchSwitches{};
-    }
 }
 
 // The mates and the won tactics the default search finds, within the same limits. Mate scores
