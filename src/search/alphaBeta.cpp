@@ -332,8 +332,8 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
     bool alphaRaised = false;
     bool pvNode = beta - alpha > 1;
     bool mayExtend = ply <= 2 * iterationDepth;
-    // Only futility and the reductions ask whether a move is quiet.
-    bool weighQuiet = futile || searchSwitches.reductionTable;
+    // Only futility and the reductions ask whether a move gives check.
+    bool weighCheck = futile || searchSwitches.reductionTable;
     int legalCount = 0;
     Move tried[MAX_TRIED_MOVES];
     int triedCount = 0;
@@ -347,16 +347,17 @@ int alphaBeta(int side, int ply, int depth, int alpha, int beta, MoveList& line)
             continue;
         }
         Move move = moves[i];
-        bool givesCheck = (mayExtend || weighQuiet) && isAttacked(side, kingOf(them));
+        bool givesCheck = (mayExtend || weighCheck) && isAttacked(side, kingOf(them));
         int extension = mayExtend && givesCheck ? 1 : 0;
-        bool quiet = weighQuiet && !node.inCheck && !givesCheck && isQuietMove(move);
-        // Futility skips quiet moves after the first, never a check.
-        if (futile && quiet && legalCount > 0) {
+        bool quiet = isQuietMove(move);
+        // Futility skips quiet moves after the first, never a check (nor, by its own rule, a
+        // move out of check).
+        if (futile && quiet && !givesCheck && legalCount > 0) {
             unmakeMove(moves, i);
             continue;
         }
         int reduction = 0;
-        if (searchSwitches.reductionTable && isQuietMove(move))
+        if (searchSwitches.reductionTable && quiet)
             reduction = tableReduction(move, ply, depth, depth - 4 + extension, legalCount, pvNode,
                                        node.inCheck || givesCheck, improving);
         ++legalCount;
